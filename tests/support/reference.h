@@ -1,0 +1,63 @@
+// Reference transforms in long double, against which every kernel's accuracy is measured.
+#ifndef ZARI_TESTS_SUPPORT_REFERENCE_H
+#define ZARI_TESTS_SUPPORT_REFERENCE_H
+
+#include <cmath>
+#include <complex>
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace zari_test {
+
+using cld = std::complex<long double>;
+
+// X[k] = sum_n x[n] e^(sign 2 pi i k n / N), direct. The angle index k*n is reduced mod N
+// exactly before the trigonometric call, so the reference error does not grow with N.
+inline std::vector<cld> reference_dft(const std::vector<cld>& x, int sign) {
+  const std::size_t n = x.size();
+  std::vector<cld> w(n), out(n);
+  const long double two_pi = 6.283185307179586476925286766559005768L;
+  for (std::size_t k = 0; k < n; ++k) {
+    const long double a = two_pi * static_cast<long double>(k) / static_cast<long double>(n);
+    w[k] = cld(std::cos(a), sign * std::sin(a));
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    cld acc = 0;
+    std::size_t idx = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+      acc += x[j] * w[idx];
+      idx += k;
+      if (idx >= n) idx %= n;
+    }
+    out[k] = acc;
+  }
+  return out;
+}
+
+// Relative rms error of `got` against `ref`: sqrt(sum |got - ref|^2 / sum |ref|^2).
+template <class C>
+long double relative_rms(const std::vector<C>& got, const std::vector<cld>& ref) {
+  long double num = 0, den = 0;
+  for (std::size_t i = 0; i < ref.size(); ++i) {
+    const cld g(got[i].real(), got[i].imag());
+    num += std::norm(g - ref[i]);
+    den += std::norm(ref[i]);
+  }
+  return den == 0 ? std::sqrt(num) : std::sqrt(num / den);
+}
+
+// Deterministic random values in [-1, 1).
+template <class T>
+std::vector<T> random_values(std::size_t n, uint32_t seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> d(-1.0, 1.0);
+  std::vector<T> v(n);
+  for (auto& x : v) x = static_cast<T>(d(gen));
+  return v;
+}
+
+}  // namespace zari_test
+
+#endif

@@ -1,0 +1,9 @@
+// Declarations of every per-build routine, in the namespace of the build named by ZARI_BUILD.
+//
+// No include guard on purpose: code that names several builds (the dispatch, the tests, the
+// benchmarks) includes this once per build with ZARI_BUILD set to each. The headers below hold
+// declarations only, which may repeat.
+#include "zari.h"
+#include "core/builds.h"
+
+#include "core/memory_api.h"

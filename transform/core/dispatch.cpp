@@ -1,0 +1,58 @@
+// The unprefixed entries. Each is one load of the build index and one indirect call through
+// the entry's table; slot -1 of every table is the entry's first-call stub, which initialises
+// the library and comes back through the same entry, so the index is never tested on the path.
+#include <atomic>
+
+#include "core/builds.h"
+#include "core/cpu.h"
+#include "core/entries.h"
+#include "core/frame.h"
+#include "zari.h"
+
+#define ZARI_BUILD sse3
+#include "api.h"
+#undef ZARI_BUILD
+#define ZARI_BUILD sse42
+#include "api.h"
+#undef ZARI_BUILD
+#define ZARI_BUILD avx
+#include "api.h"
+#undef ZARI_BUILD
+#define ZARI_BUILD avx2
+#include "api.h"
+#undef ZARI_BUILD
+#define ZARI_BUILD avx512
+#include "api.h"
+#undef ZARI_BUILD
+
+namespace {
+
+#define ZARI_BODY(build, name) &zari::build::build##_##name,
+#define ZARI_TABLE(ret, name, params, args)                                    \
+  ret stub_##name params;                                                      \
+  using fn_##name = ret(*) params;                                             \
+  const fn_##name table_##name[ZARI_BUILD_COUNT + 1] = {                       \
+      stub_##name, ZARI_BODY(sse3, name) ZARI_BODY(sse42, name)                \
+      ZARI_BODY(avx, name) ZARI_BODY(avx2, name) ZARI_BODY(avx512, name)};
+ZARI_FOR_EACH_ENTRY(ZARI_TABLE)
+#undef ZARI_TABLE
+#undef ZARI_BODY
+
+}  // namespace
+
+extern "C" {
+#define ZARI_ENTRY(ret, name, params, args) \
+  ret name params { return table_##name[zari::zarJumpIndexForMergedLibs.load(std::memory_order_acquire) + 1] args; }
+ZARI_FOR_EACH_ENTRY(ZARI_ENTRY)
+#undef ZARI_ENTRY
+}
+
+namespace {
+#define ZARI_STUB(ret, name, params, args) \
+  ret stub_##name params {                 \
+    zarSafeInit();                         \
+    return name args;                      \
+  }
+ZARI_FOR_EACH_ENTRY(ZARI_STUB)
+#undef ZARI_STUB
+}  // namespace

@@ -1,0 +1,75 @@
+/* Public interface of the transform library.
+ *
+ * Every operation returns a transform status: 0 on success, negative when it did not do its
+ * work, positive for a warning. Callers ask a size query for the bytes of a specification and
+ * its buffers, allocate them (zariMalloc_8u gives 64-byte-aligned blocks), initialise once and
+ * then transform any number of times. No operation allocates.
+ *
+ * The entries below are dispatched: the first call identifies the processor and chooses one CPU
+ * build for the process; every call after that jumps straight into that build's code. */
+#ifndef ZARI_H
+#define ZARI_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef unsigned char Zari8u;
+typedef float Zari32f;
+typedef double Zari64f;
+typedef struct { float re, im; } Zari32fc;
+typedef struct { double re, im; } Zari64fc;
+typedef struct { int16_t re, im; } Zari16sc;
+typedef struct { int32_t re, im; } Zari32sc;
+
+typedef int ZariStatus;
+
+enum {
+  statusOk = 0,
+  statusBadSize = -6,
+  statusNullPointer = -8,
+  statusOrderOutOfRange = -15,
+  statusBadFlag = -16,
+  statusSpecMismatch = -17,
+  statusInfiniteInput = 19,
+  statusForeignCpu = 20,
+  statusCpuUnsupported = 36,
+  statusCacheUnknown = 37,
+  statusFeatureMissing = 49,
+  statusFeatureUnknown = 50,
+  statusFeatureSetIncomplete = 51
+};
+
+/* Scaling flags of the FFT and DFT size queries and initialisations. */
+enum {
+  scaleForwardByN = 1,
+  scaleInverseByN = 2,
+  scaleBySqrtN = 4,
+  scaleNone = 8
+};
+
+/* ---- library-wide services ---------------------------------------------------------------- */
+
+/* Identifies the processor and chooses the build; the status is a warning at worst. */
+ZariStatus zarInit(void);
+/* Receives the processor's feature word; regs (EAX, EBX, ECX, EDX), if given, one CPUID answer. */
+ZariStatus zarGetCpuFeatures(uint64_t* featureWord, uint32_t regs[4]);
+ZariStatus zarSetCpuFeaturesMask(uint64_t mask);
+/* The size in bytes of the largest data or unified cache. */
+ZariStatus zarGetMaxCacheSizeB(int* size);
+/* 64-byte-aligned blocks; release with zarFree / zariFree. Null for len <= 0 or no memory. */
+void* zarMalloc(int len);
+void zarFree(void* ptr);
+
+/* ---- dispatched entries ------------------------------------------------------------------- */
+
+Zari8u* zariMalloc_8u(int len);
+void zariFree(void* ptr);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
