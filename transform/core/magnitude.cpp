@@ -163,6 +163,16 @@ inline __m128i squares16(__m128i pairs) { return _mm_madd_epi16(pairs, pairs); }
 // already does; from 17 up every result is below 0.5 and rounds to 0 (16 still works).
 inline int clamp_sf16(int sf) { return sf < -15 ? -15 : sf; }
 
+// count (1 to 4) elements through a partial block: only existing elements are read or written.
+void magn16_partial(const unsigned char* in, unsigned char* out, int count, const Scale16& sc) {
+  unsigned char buf[16] = {};
+  std::memcpy(buf, in, std::size_t(count) * 4);
+  const __m128i q = round16(squares16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buf))), sc);
+  unsigned char res[16];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(res), _mm_packs_epi32(q, q));
+  std::memcpy(out, res, std::size_t(count) * 2);
+}
+
 void magn16_pairs(const unsigned char* in, int16_t* dst, int len, int sf) {
   unsigned char* out = reinterpret_cast<unsigned char*>(dst);
   if (sf > 16) {
@@ -173,24 +183,17 @@ void magn16_pairs(const unsigned char* in, int16_t* dst, int len, int sf) {
   int n = 0;
   const uintptr_t a = addr(in);
   const int head = (a & 3) ? 0 : int(((16 - (a & 15)) & 15) >> 2);
-  auto partial = [&](int count) {
-    unsigned char buf[32] = {};
-    std::memcpy(buf, in + 4 * n, std::size_t(count) * 4);
-    __m128i lo = round16(squares16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buf))), sc);
-    const __m128i r = _mm_packs_epi32(lo, lo);
-    unsigned char res[16];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(res), r);
-    std::memcpy(out + 2 * n, res, std::size_t(count) * 2);
-    n += count;
-  };
-  while (n < len && n < head) partial(1);
+  for (; n < len && n < head; ++n) magn16_partial(in + 4 * n, out + 2 * n, 1, sc);
   for (; n + 8 <= len; n += 8) {
     const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * n));
     const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * n + 16));
     const __m128i r = _mm_packs_epi32(round16(squares16(p0), sc), round16(squares16(p1), sc));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * n), r);
   }
-  while (n < len) partial(len - n >= 4 ? 4 : len - n);
+  for (int k; n < len; n += k) {
+    k = len - n >= 4 ? 4 : len - n;
+    magn16_partial(in + 4 * n, out + 2 * n, k, sc);
+  }
 }
 
 }  // namespace
@@ -279,6 +282,40 @@ inline __m128d magn2_64f(__m128d re, __m128d im) {
   return _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(re, re), _mm_mul_pd(im, im)));
 }
 
+void magn_split_partial(const Zari32f* re, const Zari32f* im, Zari32f* dst, int count) {
+  float a[4] = {}, b[4] = {}, r[4];
+  std::memcpy(a, re, std::size_t(count) * 4);
+  std::memcpy(b, im, std::size_t(count) * 4);
+  _mm_storeu_ps(r, magn4_split(_mm_loadu_ps(a), _mm_loadu_ps(b)));
+  std::memcpy(dst, r, std::size_t(count) * 4);
+}
+
+void magn_64f_one(const Zari64f* re, const Zari64f* im, Zari64f* dst) {
+  double a, b, r;
+  std::memcpy(&a, re, 8);
+  std::memcpy(&b, im, 8);
+  _mm_store_sd(&r, magn2_64f(_mm_set_sd(a), _mm_set_sd(b)));
+  std::memcpy(dst, &r, 8);
+}
+
+void magn_16sc_partial(const unsigned char* in, Zari32f* dst, int count) {
+  unsigned char buf[16] = {};
+  float r[4];
+  std::memcpy(buf, in, std::size_t(count) * 4);
+  _mm_storeu_ps(r, magn4_16sc(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buf))));
+  std::memcpy(dst, r, std::size_t(count) * 4);
+}
+
+// Two 32sc elements (re0, im0, re1, im1) to their scaled, limited, rounded magnitudes.
+inline __m128i magn2_32sc(__m128i v, int sf, __m128d scale) {
+  const __m128d a = _mm_cvtepi32_pd(v);
+  const __m128d b = _mm_cvtepi32_pd(_mm_shuffle_epi32(v, 0xEE));
+  __m128d m = _mm_sqrt_pd(_mm_hadd_pd(_mm_mul_pd(a, a), _mm_mul_pd(b, b)));
+  if (sf != 0) m = _mm_mul_pd(m, scale);
+  if (sf <= 0) m = _mm_min_pd(m, _mm_set1_pd(2147483647.0));
+  return _mm_cvtpd_epi32(m);
+}
+
 inline int head_to_16(const void* dst, int elem) {
   const uintptr_t d = addr(dst);
   if (d % unsigned(elem)) return 0;
@@ -290,15 +327,7 @@ inline int head_to_16(const void* dst, int elem) {
 void ZB(ownzariMagn_32f)(const Zari32f* re, const Zari32f* im, Zari32f* dst, int len) {
   const int head = head_to_16(dst, 4);
   int n = 0;
-  auto partial = [&](int count) {
-    float a[4] = {}, b[4] = {}, r[4];
-    std::memcpy(a, re + n, std::size_t(count) * 4);
-    std::memcpy(b, im + n, std::size_t(count) * 4);
-    _mm_storeu_ps(r, magn4_split(_mm_loadu_ps(a), _mm_loadu_ps(b)));
-    std::memcpy(dst + n, r, std::size_t(count) * 4);
-    n += count;
-  };
-  while (n < len && n < head) partial(1);
+  for (; n < len && n < head; ++n) magn_split_partial(re + n, im + n, dst + n, 1);
   const bool da = (addr(dst + n) & 15) == 0;
   for (; n + 8 <= len; n += 8) {
     const __m128 m0 = magn4_split(_mm_loadu_ps(re + n), _mm_loadu_ps(im + n));
@@ -311,20 +340,15 @@ void ZB(ownzariMagn_32f)(const Zari32f* re, const Zari32f* im, Zari32f* dst, int
       _mm_storeu_ps(dst + n + 4, m1);
     }
   }
-  while (n < len) partial(len - n >= 4 ? 4 : len - n);
+  for (int k; n < len; n += k) {
+    k = len - n >= 4 ? 4 : len - n;
+    magn_split_partial(re + n, im + n, dst + n, k);
+  }
 }
 
 void ZB(ownzariMagn_64f)(const Zari64f* re, const Zari64f* im, Zari64f* dst, int len) {
   int n = 0;
-  auto one = [&] {
-    double a, b, r;
-    std::memcpy(&a, re + n, 8);
-    std::memcpy(&b, im + n, 8);
-    _mm_store_sd(&r, magn2_64f(_mm_set_sd(a), _mm_set_sd(b)));
-    std::memcpy(dst + n, &r, 8);
-    ++n;
-  };
-  if (len > 0 && (addr(dst) & 15) == 8) one();
+  if (len > 0 && (addr(dst) & 15) == 8) magn_64f_one(re + n, im + n, dst + n), ++n;
   const bool da = (addr(dst + n) & 15) == 0;
   for (; n + 2 <= len; n += 2) {
     const __m128d m = magn2_64f(_mm_loadu_pd(re + n), _mm_loadu_pd(im + n));
@@ -333,22 +357,14 @@ void ZB(ownzariMagn_64f)(const Zari64f* re, const Zari64f* im, Zari64f* dst, int
     else
       _mm_storeu_pd(dst + n, m);
   }
-  if (n < len) one();
+  if (n < len) magn_64f_one(re + n, im + n, dst + n);
 }
 
 void ZB(ownzariMagn_16sc32f)(const Zari16sc* src, Zari32f* dst, int len) {
   const unsigned char* in = reinterpret_cast<const unsigned char*>(src);
   const int head = head_to_16(dst, 4);
   int n = 0;
-  auto partial = [&](int count) {
-    unsigned char buf[16] = {};
-    float r[4];
-    std::memcpy(buf, in + 4 * n, std::size_t(count) * 4);
-    _mm_storeu_ps(r, magn4_16sc(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buf))));
-    std::memcpy(dst + n, r, std::size_t(count) * 4);
-    n += count;
-  };
-  while (n < len && n < head) partial(1);
+  for (; n < len && n < head; ++n) magn_16sc_partial(in + 4 * n, dst + n, 1);
   for (; n + 8 <= len; n += 8) {
     const __m128 m0 = magn4_16sc(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * n)));
     const __m128 m1 =
@@ -356,7 +372,10 @@ void ZB(ownzariMagn_16sc32f)(const Zari16sc* src, Zari32f* dst, int len) {
     _mm_storeu_ps(dst + n, m0);
     _mm_storeu_ps(dst + n + 4, m1);
   }
-  while (n < len) partial(len - n >= 4 ? 4 : len - n);
+  for (int k; n < len; n += k) {
+    k = len - n >= 4 ? 4 : len - n;
+    magn_16sc_partial(in + 4 * n, dst + n, k);
+  }
 }
 
 void ZB(ownzariMagn_32sc32s_Sfs_ASM)(const Zari32sc* src, int32_t* dst, int len, int scaleFactor) {
@@ -367,26 +386,18 @@ void ZB(ownzariMagn_32sc32s_Sfs_ASM)(const Zari32sc* src, int32_t* dst, int len,
   double scale = 1.0;
   for (int i = 0; i < sf; ++i) scale *= 0.5;
   for (int i = 0; i > sf; --i) scale *= 2.0;
-  const __m128d vscale = _mm_set1_pd(scale), limit = _mm_set1_pd(2147483647.0);
+  const __m128d vscale = _mm_set1_pd(scale);
   const unsigned char* in = reinterpret_cast<const unsigned char*>(src);
   unsigned char* out = reinterpret_cast<unsigned char*>(dst);
-  auto two = [&](__m128i v) {
-    const __m128d a = _mm_cvtepi32_pd(v);
-    const __m128d b = _mm_cvtepi32_pd(_mm_shuffle_epi32(v, 0xEE));
-    __m128d m = _mm_sqrt_pd(_mm_hadd_pd(_mm_mul_pd(a, a), _mm_mul_pd(b, b)));
-    if (sf != 0) m = _mm_mul_pd(m, vscale);
-    if (sf <= 0) m = _mm_min_pd(m, limit);
-    return _mm_cvtpd_epi32(m);
-  };
   int n = 0;
   for (; n + 2 <= len; n += 2) {
-    const __m128i r = two(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8 * n)));
+    const __m128i r = magn2_32sc(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8 * n)), sf, vscale);
     std::memcpy(out + 4 * n, &r, 8);
   }
   if (n < len) {
     unsigned char buf[16] = {};
     std::memcpy(buf, in + 8 * n, 8);
-    const __m128i r = two(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buf)));
+    const __m128i r = magn2_32sc(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buf)), sf, vscale);
     std::memcpy(out + 4 * n, &r, 4);
   }
   if (caller & 0x6000) _mm_setcsr((_mm_getcsr() & ~0x6000u) | (caller & 0x6000u));
@@ -444,6 +455,9 @@ inline __m256 block_estimate_serves(__m256 s) {
                        _mm256_cmp_ps(s, _mm256_set1_ps(kInf), _CMP_LT_OQ));
 }
 
+// Squares of `count` elements, flushed, into dst; then their roots in place.
+void via_sqrt16(const float* in, float* out, int count);
+
 constexpr unsigned kMasks = 0x1F80;
 // Invalid, denormal and underflow arise inside the estimate on the very inputs the kernel then
 // takes exactly (0 * Inf, tiny intermediates); they describe nothing the caller asked for. Only
@@ -455,7 +469,7 @@ constexpr unsigned kHandedOn = 0x28;
 int ZB(ownzariSqrt16_32f)(const Zari32f* src, Zari32f* dst, int count) {
   float buf[16];
   for (int i = 0; i < 16; ++i) buf[i] = 1.0f;
-  std::memcpy(buf, src, std::size_t(count) * sizeof(float));
+  if (count > 0) std::memcpy(buf, src, std::size_t(count) * sizeof(float));
   const __m256 s0 = _mm256_loadu_ps(buf), s1 = _mm256_loadu_ps(buf + 8);
   const Refined q0 = refine2(s0), q1 = refine2(s1);
   const __m256 nan = _mm256_or_ps(_mm256_cmp_ps(q0.re, q0.re, _CMP_UNORD_Q),
@@ -471,9 +485,18 @@ int ZB(ownzariSqrt16_32f)(const Zari32f* src, Zari32f* dst, int count) {
     _mm256_storeu_ps(buf, root(q0));
     _mm256_storeu_ps(buf + 8, root(q1));
   }
-  std::memcpy(dst, buf, std::size_t(count) * sizeof(float));
+  if (count > 0) std::memcpy(dst, buf, std::size_t(count) * sizeof(float));
   return result;
 }
+
+namespace {
+void via_sqrt16(const float* in, float* out, int count) {
+  float s[16];
+  for (int i = 0; i < count; ++i) s[i] = flush(square_fused(in + 2 * i));
+  std::memcpy(out, s, std::size_t(count) * sizeof(float));
+  ZB(ownzariSqrt16_32f)(out, out, count);
+}
+}  // namespace
 
 void ZB(ownzariMagn_32fc)(const Zari32fc* src, Zari32f* dst, int len) {
   const unsigned caller = _mm_getcsr();
@@ -481,19 +504,12 @@ void ZB(ownzariMagn_32fc)(const Zari32fc* src, Zari32f* dst, int len) {
 
   const float* in = reinterpret_cast<const float*>(src);
   float* out = dst;
-  // Squares of the next `count` elements, flushed, into dst; then their roots in place.
-  auto via_sqrt16 = [&](int n, int count) {
-    float s[16];
-    for (int i = 0; i < count; ++i) s[i] = flush(square_fused(in + 2 * (n + i)));
-    std::memcpy(out + n, s, std::size_t(count) * sizeof(float));
-    ZB(ownzariSqrt16_32f)(out + n, out + n, count);
-  };
 
   int n = 0;
   const unsigned q = unsigned(addr(dst) % 32) / 4;
   if (q != 0) {
     n = int(8 - q) < len ? int(8 - q) : len;
-    via_sqrt16(0, n);
+    via_sqrt16(in, out, n);
   }
   if (addr(out + n) % 32 != 0) {
     for (; n < len; ++n) store_f(out + n, ZB(zariSqrtOneF)(square_fused(in + 2 * n)));
@@ -510,7 +526,7 @@ void ZB(ownzariMagn_32fc)(const Zari32fc* src, Zari32f* dst, int len) {
         _mm256_store_ps(out + n + 8, _mm256_sqrt_ps(s1));
       }
     }
-    if (n < len) via_sqrt16(n, len - n);
+    if (n < len) via_sqrt16(in + 2 * n, out + n, len - n);
   }
 
   const unsigned after = _mm_getcsr();

@@ -245,6 +245,7 @@ TEST_P(Sqrt16, StoresExactlyCountRootsAndReportsNegativeLanes) {
     Guarded<Zari32f> dst(count, 4 * (count % 3));
     EXPECT_EQ(GetParam().fn(in.data(), dst.data(), count), 0) << count;
     ASSERT_TRUE(dst.guards_intact()) << count;
+    if (count == 0) continue;
     const std::vector<float> out = read(dst);
     for (int i = 0; i < count; ++i)
       EXPECT_NEAR(out[i] / std::sqrt(double(in[i])), 1.0, kTwoStepBound) << count << " " << i;
@@ -460,6 +461,7 @@ int16_t exact16(int re, int im, int sf) {
   const uint64_t s = uint64_t(int64_t(re) * re + int64_t(im) * im);
   if (s == 0) return 0;
   if (sf <= -16) return 32767;
+  if (sf >= 17) return 0;  // v <= 2^15.5 / 2^17 < 0.36
   // v^2 = s * 4^-sf: compare 4*v^2 with (2q+1)^2 as integers scaled by 4^max(sf,0).
   const int up = sf < 0 ? -sf : 0, down = sf > 0 ? sf : 0;
   const u128 num = u128(s) << (2 * up);  // v^2 * 4^down
