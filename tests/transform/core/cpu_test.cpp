@@ -415,6 +415,19 @@ int32_t expected_index() {
   return index;
 }
 
+// CTest runs every test in a process of its own, where this one sees the state before any
+// library call; run together with others in one process it may come too late, and says so.
+TEST(InitialState, NoBuildAndMaskSevenUntilTheFirstEntryCall) {
+  if (zari::jump_index() != -1) GTEST_SKIP() << "an earlier test in this process initialised";
+  EXPECT_EQ(zari::features_mask(), 0x7u);
+  EXPECT_EQ(zari::ownGetFeature(0x20), 0);
+  EXPECT_EQ(zari::ownGetFeature(0), 1);
+  zariFree(nullptr);
+  EXPECT_EQ(zari::jump_index(), expected_index());
+  EXPECT_EQ(zari::features_mask() & zari::feature_word(zari::hardware_probe()),
+            zari::feature_word(zari::hardware_probe()));
+}
+
 class Dispatch : public ::testing::Test {
  protected:
   void TearDown() override { zarInit(); }
