@@ -3,9 +3,11 @@
 // The squared magnitude is formed first; its root is the reciprocal-square-root estimate
 // refined by Newton, or the exact root wherever the estimate cannot serve (zero, below the
 // normal range, NaN, and - our choice - +Inf, where the estimate would give NaN for a
-// magnitude that overflowed). Which elements go which way follows a fixed rule per kernel, so
-// a result depends only on its element and, in the float block kernels, on the rest of its
-// block. Scalar accesses go through memcpy: every pointer here may be misaligned.
+// magnitude that overflowed). Which elements go which way follows a fixed rule per kernel: a
+// result depends on its element and, in the complex-float kernels, on the rest of its block and
+// on whether the destination's alignment put it in a block, the head or the tail (the avx2 head
+// and tail fuse re*re into the sum, its blocks do not). Scalar accesses go through memcpy:
+// every pointer here may be misaligned.
 #include <immintrin.h>
 
 #include <cstdint>
