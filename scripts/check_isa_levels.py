@@ -89,6 +89,9 @@ def check_objects(objdump, nm, build, objs):
         if len(parts) != 3:
             continue
         kind, name = parts[1], parts[2]
+        # AddressSanitizer's ODR indicator of a global carries the global's mangled name.
+        if name.startswith("__odr_asan.") and f"N4zari{len(build)}{build}" in name:
+            continue
         if kind in "TDBRWVu" and ns not in name:
             problems.append(f"{build}: global symbol outside {ns}: {name} ({kind})")
     return problems

@@ -86,9 +86,12 @@ inline v4 nmadd(v4 a, v4 b, v4 c) {
 inline v4 row4(const uint32_t* r) { return _mm_load_ps(reinterpret_cast<const float*>(r)); }
 // -i z: the real lanes' signs flipped, then the parts exchanged. Exact; no arithmetic.
 inline v4 mul_mi(v4 z) { return swap(flip(z, row4(kSignRe))); }
-inline v4 load1(const void* p) { return _mm_castpd_ps(_mm_load_sd(static_cast<const double*>(p))); }
-inline void store_lo(void* p, v4 v) { _mm_store_sd(static_cast<double*>(p), _mm_castps_pd(v)); }
-inline void store_hi(void* p, v4 v) { _mm_storeh_pd(static_cast<double*>(p), _mm_castps_pd(v)); }
+// One sample (8 bytes) at any 4-byte-aligned address.
+inline v4 load1(const void* p) {
+  return _mm_loadl_pi(_mm_setzero_ps(), static_cast<const __m64*>(p));
+}
+inline void store_lo(void* p, v4 v) { _mm_storel_pi(static_cast<__m64*>(p), v); }
+inline void store_hi(void* p, v4 v) { _mm_storeh_pi(static_cast<__m64*>(p), v); }
 inline v4 loadu(const void* p) { return _mm_loadu_ps(static_cast<const float*>(p)); }
 
 #if defined(__AVX__)

@@ -229,6 +229,10 @@ TEST_P(SmallComplex, ImpulseAndConstantGiveExactValues) {
     for (int i = 1; i < n; ++i) {
       EXPECT_EQ(y[i].re, 0.0f) << t.build << " " << c << " at " << i;
       EXPECT_EQ(y[i].im, 0.0f) << t.build << " " << c << " at " << i;
+      if (n == 64) {  // the 64-point kernels promise +0 there
+        EXPECT_EQ(bits(y[i].re), 0u) << t.build << " " << c << " at " << i;
+        EXPECT_EQ(bits(y[i].im), 0u) << t.build << " " << c << " at " << i;
+      }
     }
     if (n >= 2) {  // alternating +1, -1: everything at N/2
       std::vector<C> alt(n);
