@@ -1,5 +1,5 @@
 // Scalar models of the single-precision fixed-size kernels, one float operation per step in the
-// order the kernels are specified to round. `fused` selects the rounding of the builds with
+// order the kernels round them. `fused` selects the rounding of the builds with
 // FMA (each fused step one std::fmaf), `wide` the AVX family's arrangement where it changes a
 // result bit: which trivial twiddles are multiplied and where the scale factor sits.
 #ifndef ZARI_TESTS_FFT_SMALL_32F_MODELS_H

@@ -105,7 +105,7 @@ TEST_P(SmallReal, AgreesWithTheLongDoubleDft) {
         for (int i = 0; i < n; ++i) got[i] = {float(yl[i].real()), float(yl[i].imag())};
         want = ref;
       }
-      const long double bound = std::ldexp(1.0L, -23) * (1 + c.order);
+      const long double bound = std::ldexp(1.0L, -24) * (2 + c.order / 2.0L);
       EXPECT_LE(zari_test::relative_rms(got, want), bound) << t.build << " " << c;
     }
   }

@@ -109,14 +109,15 @@ TEST_P(SmallComplex, AgreesWithTheLongDoubleDft) {
       const std::vector<C> y = run(t, c, x);
       std::vector<std::complex<float>> yc(n);
       for (int i = 0; i < n; ++i) yc[i] = {y[i].re, y[i].im};
-      // Single-precision rounding of a log2(N)-stage transform: a few units of 2^-24 per stage.
-      const long double bound = std::ldexp(1.0L, -23) * (1 + c.order);
+      // Measured worst cases stay below 2 units of 2^-24 up to 64 points; a wrong factor or a
+      // lost term shows far above this.
+      const long double bound = std::ldexp(1.0L, -24) * (2 + c.order / 2.0L);
       EXPECT_LE(zari_test::relative_rms(yc, ref), bound) << t.build << " " << c;
     }
   }
 }
 
-// The rounding each build is specified to perform, step by step: sse3, sse3m, sse42 and avx
+// The rounding each build performs, step by step: sse3, sse3m, sse42 and avx
 // round every product on its own; avx2 and avx512 fuse the stated steps. The AVX family also
 // differs where the scale sits in the 16- to 64-point twins.
 TEST_P(SmallComplex, MatchesItsScalarModelBitForBit) {
