@@ -52,7 +52,7 @@ def violations(build, mnemonic, operands):
         if AVX2_ONLY.match(mnemonic):
             return "AVX2 instruction"
         if mnemonic.startswith("vp") and YMM.search(operands) and not mnemonic.startswith(
-                ("vptest", "vpermil")):
+                ("vptest", "vpermil", "vperm2f128")):
             return "256-bit integer instruction (AVX2)"
         if mnemonic in BMI or base in BMI:
             return "BMI instruction"
@@ -91,6 +91,9 @@ def check_objects(objdump, nm, build, objs):
         if len(parts) != 3:
             continue
         kind, name = parts[1], parts[2]
+        # AddressSanitizer's ODR indicator of a global carries the global's mangled name.
+        if name.startswith("__odr_asan.") and f"N4zari{len(build)}{build}" in name:
+            continue
         if kind in "TDBRWVu" and ns not in name:
             problems.append(f"{build}: global symbol outside {ns}: {name} ({kind})")
     return problems
