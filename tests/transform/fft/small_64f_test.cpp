@@ -268,10 +268,11 @@ TEST_P(Small64, ImpulsesAndConstantsAreExact) {
   }
 }
 
-// A unit impulse at n = 1 gives w^k at output k. Where the kernels' constants reach an output
-// through one product by 1, the output is the stored constant itself, which pins the constants
-// (including the ones one unit below the nearest double) to their bit patterns.
-TEST_P(Small64, ImpulseAtOneGivesTheStoredTwiddles) {
+// A unit impulse at n = m gives w^(mk) at output k. Where the kernels' constants reach an output
+// through products by 1 and exact sums, the output is the stored constant itself, which pins
+// the constants (including the ones one unit below the nearest double) to their bit patterns.
+// Up to 16 points every impulse position is exact; at 32 and 64 points position 1 is tested.
+TEST_P(Small64, ImpulsesGiveTheStoredTwiddles) {
   ZARI_REQUIRE_BUILD(GetParam().build);
   struct Row {
     int order;
@@ -287,18 +288,21 @@ TEST_P(Small64, ImpulseAtOneGivesTheStoredTwiddles) {
     for (bool inv : {false, true}) {
       const Kernel k{true, row.order, inv, false};
       const int n = k.n();
-      std::vector<double> x(2 * n, 0.0);
-      x[2] = 1;
-      const auto y = run(GetParam(), k, x);
-      for (int i = 0; i < n; ++i) {
-        const double c = zm::cosn(n, i), s = inv ? zm::sinn(n, i) : -zm::sinn(n, i);
-        const bool loose = n == 64 || std::count(row.inexact.begin(), row.inexact.end(), i);
-        if (loose) {
-          EXPECT_NEAR(y[2 * i], c, 7e-16) << describe(k) << " " << i;
-          EXPECT_NEAR(y[2 * i + 1], s, 7e-16) << describe(k) << " " << i;
-        } else {
-          EXPECT_EQ(y[2 * i], c) << describe(k) << " " << i;
-          EXPECT_EQ(y[2 * i + 1], s) << describe(k) << " " << i;
+      for (int m = 1; m < (n <= 16 ? n : 2); ++m) {
+        std::vector<double> x(2 * n, 0.0);
+        x[2 * m] = 1;
+        const auto y = run(GetParam(), k, x);
+        for (int i = 0; i < n; ++i) {
+          const int e = m * i;
+          const double c = zm::cosn(n, e), s = inv ? zm::sinn(n, e) : -zm::sinn(n, e);
+          const bool loose = n == 64 || std::count(row.inexact.begin(), row.inexact.end(), i);
+          if (loose) {
+            EXPECT_NEAR(y[2 * i], c, 7e-16) << describe(k) << " " << i;
+            EXPECT_NEAR(y[2 * i + 1], s, 7e-16) << describe(k) << " " << i;
+          } else {
+            EXPECT_EQ(y[2 * i], c) << describe(k) << " impulse " << m << " output " << i;
+            EXPECT_EQ(y[2 * i + 1], s) << describe(k) << " impulse " << m << " output " << i;
+          }
         }
       }
     }
@@ -461,6 +465,12 @@ TEST(Small64Builds, InfinityMeetsTheTrivialFactorsOnlyInThePairBuilds) {
     const bool pairs = t.corders == 7;
     EXPECT_EQ(y[0], x[2]) << t.build;
     EXPECT_EQ(std::isnan(y[1]), pairs) << t.build;
+    // For finite values the same product by 1 + 0i shows only in the sign of a zero.
+    for (std::size_t i = 0; i < x.size(); i += 2) x[i] = -0.0, x[i + 1] = 0.0;
+    x[2] = -0.0, x[3] = 1.0;
+    const auto z = run(t, Kernel{true, 5, false, false}, x);
+    EXPECT_EQ(z[0], 0.0) << t.build;
+    EXPECT_EQ(std::signbit(z[0]), !pairs) << t.build;
   }
 }
 
