@@ -1,8 +1,8 @@
 // Scalar models of the rounding orders of the double-precision fixed-size FFT kernels: one
 // complex value (or one double) per operation, written from the decompositions as formulas over
 // index tables rather than as the kernels' register layouts. Each SIMD build must match the model
-// of its order bit for bit. Forward transforms only: the inverse kernels are held to
-// conj(forward(conj x)) by their own test.
+// of its order bit for bit. The complex models are forward only: a complex inverse kernel is
+// conj(forward(conj x)) bit for bit, so the test compares it with the conjugated model.
 #ifndef ZARI_TESTS_FFT_SMALL_64F_MODEL_H
 #define ZARI_TESTS_FFT_SMALL_64F_MODEL_H
 
@@ -13,7 +13,7 @@
 
 namespace zari_model {
 
-// Twiddle magnitudes, from the bit patterns the kernels are specified with.
+// Twiddle magnitudes as bit patterns, typed apart from the kernels' own hexadecimal literals.
 inline double from_bits(uint64_t b) {
   double d;
   std::memcpy(&d, &b, sizeof d);
