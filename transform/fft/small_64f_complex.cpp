@@ -89,10 +89,10 @@ template <bool Inv, At at>
 K64_INLINE void c8_p(const double* x, double* y, double scale) {
   const V2 s = splat<V2>(scale), cc = splat<V2>(R);
   V2 v[8];
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = 0; k < 8; ++k) v[k] = load<V2>(x + 2 * k);
   V2 a[4], b[4];
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = 0; k < 4; ++k) bfly<At::none>(v[k], v[k + 4], s, a[k], b[k]);
   V2 X[8];
   even4<Inv>(a[0], a[1], a[2], a[3], X[0], X[2], X[4], X[6]);
@@ -103,7 +103,7 @@ K64_INLINE void c8_p(const double* x, double* y, double scale) {
   X[7] = addf<Inv>(E, G);
   X[3] = subf<Inv>(F, H);
   X[5] = addf<Inv>(F, H);
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = 0; k < 8; ++k) store(y + 2 * k, out(X[k], s, at));
 }
 
@@ -113,10 +113,10 @@ template <bool Inv, At at>
 K64_INLINE void c8_q(const double* x, double* y, double scale) {
   const S s = splat<S>(scale);
   S v[8];
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = 0; k < 8; ++k) v[k] = load<S>(x + 2 * k);
   S a[4], b[4];
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = 0; k < 4; ++k) bfly<at>(v[k], v[k + 4], s, a[k], b[k]);
   S X[8];
   even4<Inv>(a[0], a[1], a[2], a[3], X[0], X[2], X[4], X[6]);
@@ -128,7 +128,7 @@ K64_INLINE void c8_q(const double* x, double* y, double scale) {
   X[5] = c1 - u;
   X[3] = c3 + w;
   X[7] = c3 - w;
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = 0; k < 8; ++k) store(y + 2 * k, X[k]);
 }
 
@@ -192,10 +192,10 @@ template <bool Inv, At at>
 K64_INLINE void c16_s(const double* x, double* y, double scale) {
   const S s = splat<S>(scale);
   S v[16];
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = 0; k < 16; ++k) v[k] = load<S>(x + 2 * k);
   S Y[4][4];
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int q = 0; q < 4; ++q) p4x<Inv, at>(v[q], v[q + 4], v[q + 8], v[q + 12], s, Y[q]);
   Y[1][1] = twiddle<Inv>(Y[1][1], c16c, c16s);
   Y[1][2] = eighth<Inv>(Y[1][2]);
@@ -206,11 +206,11 @@ K64_INLINE void c16_s(const double* x, double* y, double scale) {
   Y[3][1] = twiddle<Inv>(Y[3][1], c16s, c16c);
   Y[3][2] = three_eighths<Inv>(Y[3][2]);
   Y[3][3] = twiddle<Inv>(Y[3][3], -c16c, -c16s);
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = 0; k < 4; ++k) {
     S X[4];
     p4x<Inv, At::none>(Y[0][k], Y[1][k], Y[2][k], Y[3][k], s, X);
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int p = 0; p < 4; ++p) store(y + 2 * (k + 4 * p), X[p]);
   }
 }
@@ -221,12 +221,12 @@ template <bool Inv, At at>
 K64_INLINE void c16_h(const double* x, double* y, double scale) {
   const V2 s = splat<V2>(scale), r = splat<V2>(R), c = splat<V2>(c16c), sn = splat<V2>(c16s);
   V2 v[16];
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = 0; k < 16; ++k) v[k] = load<V2>(x + 2 * k);
   V2 e[8], o[8], u[4], w[4], X[16];
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int n = 0; n < 8; ++n) bfly<At::none>(v[n], v[n + 8], s, e[n], o[n]);
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int n = 0; n < 4; ++n) bfly<At::none>(e[n], e[n + 4], s, u[n], w[n]);
   const V2 G = r * w[1] - r * w[3], H = r * w[1] + r * w[3];
   const V2 A = u[0] + u[2], B = u[1] + u[3], C = u[0] - u[2], D = neg_i(u[1] - u[3]);
@@ -252,7 +252,7 @@ K64_INLINE void c16_h(const double* x, double* y, double scale) {
   X[13] = addf<Inv>(Q3 + Ld1, neg_i(T3 - Ld));
   X[5] = addf<Inv>(Q3 - Ld1, neg_i(T3 + Ld));
   X[11] = subf<Inv>(Q3 - Ld1, neg_i(T3 + Ld));
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int k = 0; k < 16; ++k) store(y + 2 * k, out(X[k], s, at));
 }
 
@@ -270,7 +270,7 @@ template <bool Inv, bool Fused, At at>
 K64_INLINE void c16_w(const double* x, double* y, double scale) {
   const V4 s = splat<V4>(scale);
   V4 L[4], H[4];
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int m = 0; m < 4; ++m) {
     L[m] = scaled(load<V4>(x + 8 * m), s, at);
     H[m] = scaled(load<V4>(x + 8 * m + 4), s, at);
@@ -285,10 +285,10 @@ K64_INLINE void c16_w(const double* x, double* y, double scale) {
   YH[3] = cmul4<Inv, Fused>(YH[3], c16_pair[4]);
   V4 X[4];
   p4x<Inv, At::none>(Z00, Z10, lows(YH[0], YH[1]), highs(YH[0], YH[1]), s, X);
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int p = 0; p < 4; ++p) store(y + 8 * p, X[p]);
   p4x<Inv, At::none>(Z02, Z12, lows(YH[2], YH[3]), highs(YH[2], YH[3]), s, X);
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int p = 0; p < 4; ++p) store(y + 8 * p + 4, X[p]);
 }
 #endif
@@ -320,7 +320,7 @@ K64_INLINE void across8(const V* v, V* o) {
   if constexpr (g == G32::scalar) {
     const V E0 = v[0] - v[4], E1 = v[1] - v[5], E2 = v[2] - v[6], E3 = v[3] - v[7];
     const V A1 = addf<Inv>(E0, neg_i(E2)), B1 = subf<Inv>(E0, neg_i(E2));
-    // Here each product by r is rounded before the sums, unlike the scalar step-2 factors.
+    // Here each product by r is rounded before the sums, unlike the W^4 and W^12 twiddles.
     const V T = twiddle<Inv>(addf<Inv>(E1, neg_i(E3)), R, R);
     const V U = twiddle<Inv>(subf<Inv>(E1, neg_i(E3)), -R, R);
     o[1] = A1 + T;
@@ -355,17 +355,17 @@ template <class V, bool Inv, G32 g, At at>
 K64_INLINE void c32_e(const double* x, double* y, double scale) {
   const V s = splat<V>(scale);
   V Z[4][8];  // Z[q][j]
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int j = 0; j < 8; ++j) {
     V z[4];
     col4<Inv, at>(load<V>(x + 2 * j), load<V>(x + 2 * j + 16), load<V>(x + 2 * j + 32),
                   load<V>(x + 2 * j + 48), s, z);
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int q = 0; q < 4; ++q) Z[q][j] = z[q];
   }
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int j = 1; j < 8; ++j)
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int q = 1; q < 4; ++q) {
       const int m = j * q;
       V& z = Z[q][j];
@@ -382,11 +382,11 @@ K64_INLINE void c32_e(const double* x, double* y, double scale) {
         z = twiddle<Inv>(z, cos_n<32>(C32, m), sin_n<32>(C32, m));
       }
     }
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int q = 0; q < 4; ++q) {
     V X[8];
     across8<Inv, g>(Z[q], X);
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int p = 0; p < 8; ++p) store(y + 2 * (q + 4 * p), out(X[p], s, at));
   }
 }
@@ -406,32 +406,32 @@ template <bool Inv, bool Fused, At at>
 K64_INLINE void c32_w(const double* x, double* y, double scale) {
   const V4 s = splat<V4>(scale);
   V4 P[4][4];  // P[jp][q] = (Z_(2jp)q, Z_(2jp+1)q)
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int jp = 0; jp < 4; ++jp) {
     const double* c = x + 4 * jp;
     col4<Inv, at>(scaled(load<V4>(c), s, at), scaled(load<V4>(c + 16), s, at),
                   scaled(load<V4>(c + 32), s, at), scaled(load<V4>(c + 48), s, at), s, P[jp]);
   }
   constexpr int pair_of[4][4] = {{0, 0, 0, 0}, {0, 2, 3, 4}, {0, 5, 6, 7}, {0, 8, 9, 10}};
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int jp = 1; jp < 4; ++jp)
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int q = 1; q < 4; ++q) P[jp][q] = cmul4<Inv, Fused>(P[jp][q], c32_pair[pair_of[jp][q]]);
   constexpr G32 g = Fused ? G32::fused : G32::reference;
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int qp = 0; qp < 2; ++qp) {
     const int q = 2 * qp;
     V4 v[8];
     v[0] = lows(P[0][q], P[0][q + 1]);
     v[1] = cmul4<Inv, Fused>(highs(P[0][q], P[0][q + 1]), c32_pair[1 + qp]);
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int jp = 1; jp < 4; ++jp) {
       v[2 * jp] = lows(P[jp][q], P[jp][q + 1]);
       v[2 * jp + 1] = highs(P[jp][q], P[jp][q + 1]);
     }
     V4 X[8];
     across8<Inv, g>(v, X);
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int p = 0; p < 8; ++p) store(y + 2 * (q + 4 * p), X[p]);
   }
 }
@@ -454,14 +454,14 @@ template <bool Inv, bool Fused, At at>
 K64_INLINE void bf8(const V4* a, V4 sc, V4* y) {
   V4 s[4], d[4];
   if constexpr (at == At::fused_first) {
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int m = 0; m < 4; ++m) {
       const V4 v = a[m + 4] * sc;
       s[m] = fmadd(a[m], sc, v);
       d[m] = m < 2 ? fmsub(a[m], sc, v) : fnmadd(a[m], sc, v);
     }
   } else {
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int m = 0; m < 4; ++m) {
       s[m] = a[m] + a[m + 4];
       d[m] = m < 2 ? a[m] - a[m + 4] : a[m + 4] - a[m];
@@ -500,10 +500,10 @@ template <bool Inv, bool Fused, At at>
 K64_INLINE void c64_w(const double* x, double* y, double scale) {
   const V4 s = splat<V4>(scale);
   V4 Y[4][8];  // Y[cp][k1] = (Y[2cp][k1], Y[2cp+1][k1])
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int cp = 0; cp < 4; ++cp) {
     V4 a[8];
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int m = 0; m < 8; ++m) a[m] = scaled(load<V4>(x + 2 * (8 * m + 2 * cp)), s, at);
     bf8<Inv, Fused, at>(a, s, Y[cp]);
   }
@@ -512,15 +512,15 @@ K64_INLINE void c64_w(const double* x, double* y, double scale) {
                                 {0, 2, 5, 8, 0, 0, 0, 0},
                                 {0, 3, 6, 9, 0, 0, 0, 0},
                                 {0, 4, 7, 10, 12, 14, 15, 16}};
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int cp = 1; cp < 4; ++cp)
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int k1 = 1; k1 < 8; ++k1)
       if (before[cp][k1]) Y[cp][k1] = cmul4<Inv, Fused>(Y[cp][k1], c64_pair[before[cp][k1]]);
   V4 T[8][4];  // T[n2][kp] = (Y[n2][2kp], Y[n2][2kp+1])
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int cp = 0; cp < 4; ++cp)
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int kp = 0; kp < 4; ++kp) {
       T[2 * cp][kp] = lows(Y[cp][2 * kp], Y[cp][2 * kp + 1]);
       T[2 * cp + 1][kp] = highs(Y[cp][2 * kp], Y[cp][2 * kp + 1]);
@@ -528,18 +528,18 @@ K64_INLINE void c64_w(const double* x, double* y, double scale) {
   // After it: (Y[n2][k1], Y[n2][k1+1]) by (W^(n2 k1), W^(n2 (k1+1))).
   constexpr int after[8][4] = {{0, 0, 0, 0}, {1, 2, 3, 4},   {0, 0, 6, 7},  {0, 0, 9, 10},
                                {0, 0, 11, 12}, {0, 0, 13, 14}, {0, 0, 0, 0}, {0, 0, 0, 0}};
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int n2 = 1; n2 < 6; ++n2)
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int kp = 0; kp < 4; ++kp)
       if (after[n2][kp]) T[n2][kp] = cmul4<Inv, Fused>(T[n2][kp], c64_pair[after[n2][kp]]);
-  #pragma GCC unroll 16
+#pragma GCC unroll 16
   for (int kp = 0; kp < 4; ++kp) {
     V4 b[8], X[8];
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int m = 0; m < 8; ++m) b[m] = T[m][kp];
     bf8<Inv, Fused, At::none>(b, s, X);
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int k2 = 0; k2 < 8; ++k2) store(y + 2 * (2 * kp + 8 * k2), X[k2]);
   }
 }
