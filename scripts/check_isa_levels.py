@@ -91,8 +91,11 @@ def check_objects(objdump, nm, build, objs):
         if len(parts) != 3:
             continue
         kind, name = parts[1], parts[2]
-        # AddressSanitizer's ODR indicator of a global carries the global's mangled name.
-        if name.startswith("__odr_asan.") and f"N4zari{len(build)}{build}" in name:
+        # AddressSanitizer's one-definition-rule marker of a build's global (the global itself
+        # is checked), and the unwinder's reference to the C++ personality routine, the same data
+        # whichever build emits it.
+        if (name.startswith("__odr_asan.") and f"N4zari{len(build)}{build}" in name) or \
+                name.startswith("DW.ref.__gxx_personality_v0"):
             continue
         if kind in "TDBRWVu" and ns not in name:
             problems.append(f"{build}: global symbol outside {ns}: {name} ({kind})")

@@ -9,3 +9,4 @@
 #include "core/memory_api.h"
 #include "core/magnitude_api.h"
 #include "fft/small_32f_api.h"
+#include "fft/small_64f_api.h"

@@ -7,3 +7,7 @@ list(APPEND ZARI_FFT_SOURCES
   fft/small_32f_real.cpp
   fft/small_32f_real_16.cpp
   fft/small_32f_tables.cpp)
+# Double-precision fixed-size FFT kernels (1 to 64 points) and their tables.
+list(APPEND ZARI_FFT_SOURCES
+  fft/small_64f_complex.cpp
+  fft/small_64f_real.cpp)
