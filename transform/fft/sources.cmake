@@ -11,3 +11,7 @@ list(APPEND ZARI_FFT_SOURCES
 list(APPEND ZARI_FFT_SOURCES
   fft/small_64f_complex.cpp
   fft/small_64f_real.cpp)
+# Double-precision radix-4/radix-8 FFT passes: vector kernels, the sse3 scalar kernel.
+list(APPEND ZARI_FFT_SOURCES
+  fft/radix4_64f.cpp
+  fft/radix4_64f_sse3.cpp)
