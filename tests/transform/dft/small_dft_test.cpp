@@ -343,6 +343,167 @@ TEST_P(SmallDftKernels, FactorOneReproducesThePlainKernel) {
   }
 }
 
+// The prime lengths bind their order of evaluation: fully at 11 and 13 in the builds without
+// fused multiply-add, and in the fused builds the cosine chains (from the centre), the sine
+// chains (from the product of pair 2) and the zero-frequency sums that the kernels state. This
+// recomputes those outputs in that order, one float lane at a time, and leaves NaN where the
+// order is open.
+struct PairOrder {
+  int n;
+  bool fused;
+  int m() const { return (n - 1) / 2; }
+  int fold(int j, int k) const { return (j * k) % n <= m() ? (j * k) % n : n - (j * k) % n; }
+  bool neg(int j, int k) const { return (j * k) % n > m(); }
+  float c(int j, int k) const { return cosf_of(fold(j, k), n); }
+  float s(int j, int k) const { return sinf_of(fold(j, k), n); }
+
+  // Cosine sum j over centre x0 and pair values a; complex kernels let the centre close the
+  // plain sum and run the fused chain from pair m down, real kernels the other way round.
+  float cos_sum(int j, float x0, const std::vector<float>& a, bool complex) const {
+    if (fused && n == 13) {
+      if (complex) return NAN;
+      float u = c(j, 5) * a[5];
+      u = std::fma(c(j, 3), a[3], u);
+      u = std::fma(c(j, 1), a[1], u);
+      float w = std::fma(c(j, 6), a[6], x0);
+      w = std::fma(c(j, 4), a[4], w);
+      return u + std::fma(c(j, 2), a[2], w);
+    }
+    if (fused) {
+      float t = x0;
+      for (int i = 1; i <= m(); ++i) {
+        const int k = complex ? m() + 1 - i : i;
+        t = std::fma(c(j, k), a[k], t);
+      }
+      return t;
+    }
+    float t = c(j, 1) * a[1];
+    if (!complex) t = t + x0;
+    for (int k = 2; k <= m(); ++k) t = t + c(j, k) * a[k];
+    return complex ? t + x0 : t;
+  }
+  // Sine sum j over differences d, each term sign * (sc * s) * d: sc = 1 for the real lane of
+  // the complex -i*V, -1 for its imaginary lane and for the real kernels' negated sines.
+  float sin_sum(int j, const std::vector<float>& d, float sc) const {
+    auto k_of = [&](int k) { return neg(j, k) ? -sc * s(j, k) : sc * s(j, k); };
+    if (!fused) {
+      float v = sc * s(j, 1) * d[1];
+      for (int k = 2; k <= m(); ++k) {
+        const float p = sc * s(j, k) * d[k];
+        v = neg(j, k) ? v - p : v + p;
+      }
+      return v;
+    }
+    if (n == 3) return sc * s(j, 1) * d[1];
+    float v = k_of(2) * d[2];
+    for (int k = 1; k <= m(); ++k)
+      if (k != 2) v = std::fma(k_of(k), d[k], v);
+    return v;
+  }
+  float dc(float x0, const std::vector<float>& a, bool complex, float f, float raw0) const {
+    if (fused && n == 13)
+      return complex ? ((a[1] + a[2]) + (a[3] + a[4])) + ((a[5] + a[6]) + x0)
+                     : ((x0 + a[1]) + (a[2] + a[3])) + ((a[4] + a[5]) + a[6]);
+    if (n != 11 && n != 13) return NAN;
+    if (fused && f >= 0 && !complex)
+      return ((a[2] + a[3]) + (a[4] + a[5])) + std::fma(f, raw0, a[1]);
+    float t = complex ? a[1] : x0 + a[1];
+    for (int k = 2; k <= m(); ++k) t = t + a[k];
+    return complex ? t + x0 : t;
+  }
+
+  std::vector<float> expect(int kind, const std::vector<float>& in, float f) const {
+    const int h = m();
+    std::vector<float> out;
+    if (is_complex(kind)) {
+      out.assign(2 * n, NAN);
+      std::vector<float> a(h + 1), d(h + 1);
+      for (int lane = 0; lane < 2; ++lane) {
+        auto x = [&](int i) { return in[2 * i + lane]; };
+        auto other = [&](int i) { return in[2 * i + 1 - lane]; };
+        for (int k = 1; k <= h; ++k) {
+          a[k] = x(k) + x(n - k);
+          d[k] = other(k) - other(n - k);
+        }
+        out[lane] = dc(x(0), a, true, -1, 0);
+        const float sc = lane == 0 ? 1.0f : -1.0f;
+        for (int j = 1; j <= h; ++j) {
+          const float t = cos_sum(j, x(0), a, true);
+          float plus, minus;
+          if (fused && n == 3) {
+            plus = std::fma(sc * s(j, 1), d[1], t);
+            minus = std::fma(-sc * s(j, 1), d[1], t);
+          } else {
+            const float v = sin_sum(j, d, sc);
+            plus = t + v;
+            minus = t - v;
+          }
+          out[2 * j + lane] = kind == kCfwd ? plus : minus;
+          out[2 * (n - j) + lane] = kind == kCfwd ? minus : plus;
+        }
+      }
+      if (f >= 0)
+        for (float& v : out) v = v * f;
+      return out;
+    }
+    out.assign(n, NAN);
+    std::vector<float> a(h + 1), d(h + 1);
+    float x0 = in[0];
+    for (int k = 1; k <= h; ++k) {
+      if (kind == kRfwd) {
+        a[k] = in[k] + in[n - k];
+        d[k] = in[k] - in[n - k];
+      } else {
+        a[k] = in[2 * k - 1] + in[2 * k - 1];
+        d[k] = in[2 * k] + in[2 * k];
+      }
+      if (f >= 0) a[k] = a[k] * f, d[k] = d[k] * f;
+    }
+    if (f >= 0) x0 = x0 * f;
+    out[0] = dc(x0, a, false, f, in[0]);
+    for (int j = 1; j <= h; ++j) {
+      const float t = cos_sum(j, x0, a, false);
+      const float w = fused && n == 13 ? NAN : sin_sum(j, d, -1.0f);
+      if (kind == kRfwd) {
+        out[2 * j - 1] = t;
+        out[2 * j] = w;
+      } else {
+        out[j] = t + w;
+        out[n - j] = t - w;
+      }
+    }
+    return out;
+  }
+};
+
+TEST_P(SmallDftKernels, PrimeLengthsKeepTheirOrderOfEvaluation) {
+  const Kernels& k = GetParam();
+  ZARI_REQUIRE_BUILD(k.build);
+  const PairOrder order{k.n, fused_build(k.build)};
+  if (k.n != 3 && k.n != 5 && k.n != 7 && k.n != 11 && k.n != 13) GTEST_SKIP() << "not prime";
+  if (!order.fused && k.n < 11) GTEST_SKIP() << "order left open without fused multiply-add";
+  int compared = 0;
+  for (int kind = 0; kind < 4; ++kind) {
+    for (float scale : {-1.0f, 0.37f}) {
+      // Length 3 scales R1 before doubling it in the real inverse twin: its own shortcut.
+      if (k.n == 3 && kind == kRinv && scale > 0) continue;
+      for (uint32_t seed = 1; seed <= 20; ++seed) {
+        const auto in = zari_test::random_values<float>(floats(kind, k.n), seed + 500u);
+        const auto got = run(k, kind, in, scale);
+        const auto want = order.expect(kind, in, scale);
+        for (std::size_t i = 0; i < got.size(); ++i) {
+          if (std::isnan(want[i])) continue;
+          ++compared;
+          EXPECT_TRUE(zari_test::same_bits(&got[i], &want[i], 1))
+              << kKindName[kind] << " scale " << scale << " seed " << seed << " float " << i
+              << ": " << got[i] << " vs " << want[i];
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kernels, SmallDftKernels, ::testing::ValuesIn(kRows), row_name);
 
 // The builds without fused multiply-add evaluate the same operations in the same order, and so
