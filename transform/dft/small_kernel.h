@@ -177,29 +177,31 @@ inline void cstore_all(float* dst, const cv* y, int n, float f) {
 ZARI_BUILD_END
 
 // The eight exported kernels of length N from a family's three templates: complex<N, Inv,
-// Scaled>, real forward<N, Scaled> and real inverse<N, Scaled>, each (src, dst, factor).
-#define ZARI_SMALL_DFT_KERNELS(N, CPLX, RFWD, RINV)                                          \
-  ZARI_BUILD_BEGIN                                                                            \
-  void ZB(ownscDFTfwd_##N##_32fc)(const float* s, float* d) {                                \
-    dft::CPLX<N, false, false>(s, d, 1.0f);                                                   \
-  }                                                                                           \
-  void ZB(ownscDFTfwd_##N##_scale_32fc)(const float* s, float* d, float f) {                 \
-    dft::CPLX<N, false, true>(s, d, f);                                                       \
-  }                                                                                           \
-  void ZB(ownscDFTinv_##N##_32fc)(const float* s, float* d) {                                \
-    dft::CPLX<N, true, false>(s, d, 1.0f);                                                    \
-  }                                                                                           \
-  void ZB(ownscDFTinv_##N##_scale_32fc)(const float* s, float* d, float f) {                 \
-    dft::CPLX<N, true, true>(s, d, f);                                                        \
-  }                                                                                           \
-  void ZB(ownsrDFTfwd_##N##_32f)(const float* s, float* d) { dft::RFWD<N, false>(s, d, 1.0f); } \
-  void ZB(ownsrDFTfwd_##N##_scale_32f)(const float* s, float* d, float f) {                  \
-    dft::RFWD<N, true>(s, d, f);                                                              \
-  }                                                                                           \
-  void ZB(ownsrDFTinv_##N##_32f)(const float* s, float* d) { dft::RINV<N, false>(s, d, 1.0f); } \
-  void ZB(ownsrDFTinv_##N##_scale_32f)(const float* s, float* d, float f) {                  \
-    dft::RINV<N, true>(s, d, f);                                                              \
-  }                                                                                           \
+// Scaled>, real forward<N, Scaled> and real inverse<N, Scaled>, each (src, dst, factor) on
+// floats. The complex kernels take interleaved complex values, like the power-of-two kernels
+// that share their tables.
+#define ZARI_SMALL_DFT_KERNELS(N, CPLX, RFWD, RINV)                                            \
+  ZARI_BUILD_BEGIN                                                                              \
+  void ZB(ownscDFTfwd_##N##_32fc)(const Zari32fc* s, Zari32fc* d) {                             \
+    dft::CPLX<N, false, false>(reinterpret_cast<const float*>(s), reinterpret_cast<float*>(d), 1.0f); \
+  }                                                                                             \
+  void ZB(ownscDFTfwd_##N##_scale_32fc)(const Zari32fc* s, Zari32fc* d, Zari32f f) {            \
+    dft::CPLX<N, false, true>(reinterpret_cast<const float*>(s), reinterpret_cast<float*>(d), f); \
+  }                                                                                             \
+  void ZB(ownscDFTinv_##N##_32fc)(const Zari32fc* s, Zari32fc* d) {                             \
+    dft::CPLX<N, true, false>(reinterpret_cast<const float*>(s), reinterpret_cast<float*>(d), 1.0f); \
+  }                                                                                             \
+  void ZB(ownscDFTinv_##N##_scale_32fc)(const Zari32fc* s, Zari32fc* d, Zari32f f) {            \
+    dft::CPLX<N, true, true>(reinterpret_cast<const float*>(s), reinterpret_cast<float*>(d), f); \
+  }                                                                                             \
+  void ZB(ownsrDFTfwd_##N##_32f)(const Zari32f* s, Zari32f* d) { dft::RFWD<N, false>(s, d, 1.0f); } \
+  void ZB(ownsrDFTfwd_##N##_scale_32f)(const Zari32f* s, Zari32f* d, Zari32f f) {              \
+    dft::RFWD<N, true>(s, d, f);                                                                \
+  }                                                                                             \
+  void ZB(ownsrDFTinv_##N##_32f)(const Zari32f* s, Zari32f* d) { dft::RINV<N, false>(s, d, 1.0f); } \
+  void ZB(ownsrDFTinv_##N##_scale_32f)(const Zari32f* s, Zari32f* d, Zari32f f) {              \
+    dft::RINV<N, true>(s, d, f);                                                                \
+  }                                                                                             \
   ZARI_BUILD_END
 
 #endif

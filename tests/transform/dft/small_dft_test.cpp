@@ -14,25 +14,25 @@
 
 namespace {
 
-using zari::SmallDft;
-using zari::SmallDftScale;
 using zari_test::cld;
 
 // One build's eight kernels of one length.
 struct Kernels {
   const char* build;
   int n;
-  SmallDft plain[4];        // complex forward, complex inverse, real forward, real inverse
-  SmallDftScale scaled[4];  // their twins, in the same order
+  zari::SmallDft_32fc cplain[2];  // complex forward, complex inverse
+  zari::SmallDftScale_32fc cscaled[2];
+  zari::SmallDft_32f rplain[2];   // real forward, real inverse
+  zari::SmallDftScale_32f rscaled[2];
 };
 
 #define ZARI_K(b, N)                                                                           \
   Kernels {                                                                                    \
     #b, N,                                                                                     \
-        {&zari::b::b##_ownscDFTfwd_##N##_32fc, &zari::b::b##_ownscDFTinv_##N##_32fc,           \
-         &zari::b::b##_ownsrDFTfwd_##N##_32f, &zari::b::b##_ownsrDFTinv_##N##_32f},            \
-        {&zari::b::b##_ownscDFTfwd_##N##_scale_32fc, &zari::b::b##_ownscDFTinv_##N##_scale_32fc, \
-         &zari::b::b##_ownsrDFTfwd_##N##_scale_32f, &zari::b::b##_ownsrDFTinv_##N##_scale_32f}  \
+        {&zari::b::b##_ownscDFTfwd_##N##_32fc, &zari::b::b##_ownscDFTinv_##N##_32fc},          \
+        {&zari::b::b##_ownscDFTfwd_##N##_scale_32fc, &zari::b::b##_ownscDFTinv_##N##_scale_32fc}, \
+        {&zari::b::b##_ownsrDFTfwd_##N##_32f, &zari::b::b##_ownsrDFTinv_##N##_32f},            \
+        {&zari::b::b##_ownsrDFTfwd_##N##_scale_32f, &zari::b::b##_ownsrDFTinv_##N##_scale_32f}  \
   }
 #define ZARI_K_ALL(N) ZARI_K(sse3, N), ZARI_K(sse42, N), ZARI_K(avx, N), ZARI_K(avx2, N), ZARI_K(avx512, N)
 
@@ -57,10 +57,16 @@ std::vector<float> run(const Kernels& k, int kind, const std::vector<float>& in,
   zari_test::Guarded<float> src(len, offset), dst(len, offset + 8);
   src.fill(in);
   float* out = in_place ? src.data() : dst.data();
-  if (scale < 0)
-    k.plain[kind](src.data(), out);
+  auto* cin = reinterpret_cast<const Zari32fc*>(src.data());
+  auto* cout = reinterpret_cast<Zari32fc*>(out);
+  if (is_complex(kind) && scale < 0)
+    k.cplain[kind](cin, cout);
+  else if (is_complex(kind))
+    k.cscaled[kind](cin, cout, scale);
+  else if (scale < 0)
+    k.rplain[kind - kRfwd](src.data(), out);
   else
-    k.scaled[kind](src.data(), out, scale);
+    k.rscaled[kind - kRfwd](src.data(), out, scale);
   EXPECT_TRUE(src.guards_intact() && dst.guards_intact()) << kKindName[kind];
   return in_place ? src.values() : dst.values();
 }
