@@ -7,5 +7,4 @@ list(APPEND ZARI_BUILD_SOURCES
 # The tables hold the fixed-size FFT kernels at the power-of-two entries: built once those are.
 if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../fft/small_32f_tables.cpp)
   list(APPEND ZARI_BUILD_SOURCES dft/small_tables.cpp)
-  set(ZARI_SMALL_DFT_TABLES ON)
 endif()
