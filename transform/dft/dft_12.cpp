@@ -54,7 +54,10 @@ inline void rfwd12(const float* src, float* dst, float f) {
     const float b = x[(3 * n1 + 4) % 12], c = x[(3 * n1 + 8) % 12];
     float s = b + c, e = b - c;
     if constexpr (Scaled) {
-      G0[n1] = kFused ? fmadd(f, a, s * f) : a * f + s * f;
+      if constexpr (kFused)
+        G0[n1] = fmadd(f, a, s * f);
+      else
+        G0[n1] = a * f + s * f;
       a = a * f;
       s = s * f;
       e = e * f;

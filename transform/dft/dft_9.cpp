@@ -65,7 +65,10 @@ inline void rfwd9(const float* src, float* dst, float f) {
     // value, the sum and the difference before any constant product.
     float a = x[n1], s = x[n1 + 3] + x[n1 + 6], e = x[n1 + 3] - x[n1 + 6];
     if constexpr (Scaled) {
-      C0[n1] = kFused ? fmadd(f, a, s * f) : a * f + s * f;
+      if constexpr (kFused)
+        C0[n1] = fmadd(f, a, s * f);
+      else
+        C0[n1] = a * f + s * f;
       a = a * f;
       s = s * f;
       e = e * f;

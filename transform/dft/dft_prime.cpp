@@ -83,8 +83,14 @@ inline void rinv_prime(const float* src, float* dst, float f) {
     // Length 3 scales R1 before its two uses, so that R0 - R1 needs no product.
     const float r1 = s[1] * f;
     p[1] = r1 + r1;
-    x[0] = kFused ? fmadd(f, s[0], p[1]) : r0 + p[1];
-    const float c1 = kFused ? fmadd(f, s[0], -r1) : r0 - r1;
+    float c1;
+    if constexpr (kFused) {
+      x[0] = fmadd(f, s[0], p[1]);
+      c1 = fmadd(f, s[0], -r1);
+    } else {
+      x[0] = r0 + p[1];
+      c1 = r0 - r1;
+    }
     const float d1 = rsin<3>(1, q);
     x[1] = c1 + d1;
     x[2] = c1 - d1;
