@@ -23,10 +23,16 @@ struct cv {
   __m128 v;
 };
 
+// Eight-byte moves at any float alignment (the callers' arrays need only 4 bytes).
 inline cv cload(const float* p) {
-  return {_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)))};
+  double d;
+  __builtin_memcpy(&d, p, sizeof d);
+  return {_mm_castpd_ps(_mm_set_sd(d))};
 }
-inline void cstore(float* p, cv a) { _mm_storel_pi(reinterpret_cast<__m64*>(p), a.v); }
+inline void cstore(float* p, cv a) {
+  const double d = _mm_cvtsd_f64(_mm_castps_pd(a.v));
+  __builtin_memcpy(p, &d, sizeof d);
+}
 inline cv cmake(float re, float im) { return {_mm_setr_ps(re, im, 0.0f, 0.0f)}; }
 inline float re(cv a) { return _mm_cvtss_f32(a.v); }
 inline float im(cv a) { return _mm_cvtss_f32(_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(1, 1, 1, 1))); }
