@@ -349,6 +349,25 @@ TEST_P(SmallDftKernels, FactorOneReproducesThePlainKernel) {
   }
 }
 
+// Output scaling: the complex twins (but those of 6, 10 and 14, which scale their two
+// sub-transforms) multiply each finished output by the factor, one rounding, nothing earlier.
+TEST_P(SmallDftKernels, ComplexTwinsScaleTheFinishedOutputs) {
+  const Kernels& k = GetParam();
+  ZARI_REQUIRE_BUILD(k.build);
+  if (k.n == 6 || k.n == 10 || k.n == 14) GTEST_SKIP() << "sub-transform scaling";
+  for (int kind : {kCfwd, kCinv}) {
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+      const auto in = zari_test::random_values<float>(2 * k.n, seed + 300u);
+      const float f = 0.1f + 0.07f * float(seed);
+      auto want = run(k, kind, in, -1.0f);
+      for (float& v : want) v = v * f;
+      const auto got = run(k, kind, in, f);
+      EXPECT_TRUE(zari_test::same_bits(want.data(), got.data(), want.size()))
+          << kKindName[kind] << " seed " << seed;
+    }
+  }
+}
+
 // The prime lengths bind their order of evaluation: fully at 11 and 13 in the builds without
 // fused multiply-add, and in the fused builds the cosine chains (from the centre), the sine
 // chains (from the product of pair 2) and the zero-frequency sums that the kernels state. This
