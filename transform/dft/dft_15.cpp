@@ -143,16 +143,23 @@ inline void rinv15(const float* src, float* dst, float f) {
   float s[15];
 #pragma GCC unroll 15
   for (int n = 0; n < 15; ++n) s[n] = src[n];
-  auto R = [&](int k) { return k == 0 ? s[0] : s[2 * k - 1]; };
-  auto I = [&](int k) { return s[2 * k]; };
+  // R_k = slot 2k - 1 and I_k = slot 2k (R_0 = slot 0).
+  float R[8], I[8];
+  R[0] = s[0];
+  I[0] = 0.0f;
+#pragma GCC unroll 7
+  for (int k = 1; k <= 7; ++k) {
+    R[k] = s[2 * k - 1];
+    I[k] = s[2 * k];
+  }
   // Group 0, (X0, X6, conj X3, X3, conj X6), is Hermitian: its inverse 5-point transform is
   // real and every value but X0 is doubled (exactly).
   float z[5];
   {
-    float r0 = R(0), p3 = R(3) + R(3), p6 = R(6) + R(6), q3 = I(3) + I(3), q6 = I(6) + I(6);
+    float r0 = R[0], p3 = R[3] + R[3], p6 = R[6] + R[6], q3 = I[3] + I[3], q6 = I[6] + I[6];
     if constexpr (Scaled) r0 = r0 * f, p3 = p3 * f, p6 = p6 * f, q3 = q3 * f, q6 = q6 * f;
     float u1, u2, w1, w2;
-    rcos5<Scaled>(r0, R(0), f, p3, p6, z[0], u1, u2);
+    rcos5<Scaled>(r0, R[0], f, p3, p6, z[0], u1, u2);
     rsin5(q3, q6, w1, w2);
     z[1] = u2 - w2;
     z[2] = u1 + w1;
@@ -163,16 +170,16 @@ inline void rinv15(const float* src, float* dst, float f) {
   // its conjugate.
   float yr[5], yi[5];
   {
-    float u0r = R(5), u0i = -I(5);
-    float a1r = R(1) + R(4), a1i = I(1) + I(4), b1r = R(1) - R(4), b1i = I(1) - I(4);
-    float a2r = R(7) + R(2), a2i = I(7) - I(2), b2r = R(7) - R(2), b2i = I(7) + I(2);
+    float u0r = R[5], u0i = -I[5];
+    float a1r = R[1] + R[4], a1i = I[1] + I[4], b1r = R[1] - R[4], b1i = I[1] - I[4];
+    float a2r = R[7] + R[2], a2i = I[7] - I[2], b2r = R[7] - R[2], b2i = I[7] + I[2];
     if constexpr (Scaled) {
       u0r = u0r * f, u0i = u0i * f, a1r = a1r * f, a1i = a1i * f, b1r = b1r * f;
       b1i = b1i * f, a2r = a2r * f, a2i = a2i * f, b2r = b2r * f, b2i = b2i * f;
     }
     float a1cr, a2cr, a1ci, a2ci, w1r, w2r, w1i, w2i;
-    rcos5<Scaled>(u0r, R(5), f, a1r, a2r, yr[0], a1cr, a2cr);
-    rcos5<Scaled>(u0i, -I(5), f, a1i, a2i, yi[0], a1ci, a2ci);
+    rcos5<Scaled>(u0r, R[5], f, a1r, a2r, yr[0], a1cr, a2cr);
+    rcos5<Scaled>(u0i, -I[5], f, a1i, a2i, yi[0], a1ci, a2ci);
     rsin5(b1r, b2r, w1r, w2r);
     rsin5(b1i, b2i, w1i, w2i);
     // W = -(s1 b1 + s2 b2) etc., so B = -i (-W) = (-Im W, Re W); inverse: Y1 = A1 - B1.

@@ -124,22 +124,28 @@ inline float rcos(int j, float x0, const float* a) {
   }
 }
 
+// Term k of negated sine sum j: a folded sine of negative sign is the stored negated sine,
+// subtracted (the product negated, exactly).
+template <int P>
+inline float rsin_term(int j, int k, const float* b) {
+  const float p = real<P>.g[Pairs<P>::fold(j, k)] * b[k];
+  return Pairs<P>::neg(j, k) ? -p : p;
+}
+// The same term fused onto acc.
+template <int P>
+inline float rsin_fused(int j, int k, const float* b, float acc) {
+  const float g = real<P>.g[Pairs<P>::fold(j, k)];
+  return fmadd(Pairs<P>::neg(j, k) ? -g : g, b[k], acc);
+}
+
 // Negated sine sum j (the imaginary part of output j) over the pair differences b.
 template <int P>
 inline float rsin(int j, const float* b) {
   using Q = Pairs<P>;
   constexpr int m = Q::m;
   const RealConsts<P>& K = real<P>;
-  // A folded sine of negative sign is the stored negated sine, subtracted.
-  auto term = [&](int k) {
-    const float p = K.g[Q::fold(j, k)] * b[k];
-    return Q::neg(j, k) ? -p : p;
-  };
-  auto fused = [&](int k, float acc) {
-    return fmadd(Q::neg(j, k) ? -K.g[Q::fold(j, k)] : K.g[Q::fold(j, k)], b[k], acc);
-  };
   if constexpr (!kFused) {
-    float w = term(1);
+    float w = rsin_term<P>(j, 1, b);
 #pragma GCC unroll 8
     for (int k = 2; k <= m; ++k) {
       const float p = K.g[Q::fold(j, k)] * b[k];
@@ -147,16 +153,16 @@ inline float rsin(int j, const float* b) {
     }
     return w;
   } else if constexpr (P == 3) {
-    return term(1);
+    return rsin_term<P>(j, 1, b);
   } else if constexpr (P == 13) {
-    const float u = fused(3, fused(2, term(1)));
-    const float w = fused(6, fused(5, term(4)));
+    const float u = rsin_fused<P>(j, 3, b, rsin_fused<P>(j, 2, b, rsin_term<P>(j, 1, b)));
+    const float w = rsin_fused<P>(j, 6, b, rsin_fused<P>(j, 5, b, rsin_term<P>(j, 4, b)));
     return u + w;
   } else {
-    float w = term(2);
+    float w = rsin_term<P>(j, 2, b);
 #pragma GCC unroll 8
     for (int k = 1; k <= m; ++k)
-      if (k != 2) w = fused(k, w);
+      if (k != 2) w = rsin_fused<P>(j, k, b, w);
     return w;
   }
 }
