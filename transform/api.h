@@ -7,4 +7,5 @@
 #include "core/builds.h"
 
 #include "core/memory_api.h"
+#include "core/magnitude_api.h"
 #include "dft/small_api.h"

@@ -67,6 +67,8 @@ void zarFree(void* ptr);
 
 Zari8u* zariMalloc_8u(int len);
 void zariFree(void* ptr);
+/* dst[n] = |src[n]|. Null pointer: statusNullPointer; len <= 0: statusBadSize. */
+ZariStatus zariMagnitude_32fc(const Zari32fc* src, Zari32f* dst, int len);
 
 #ifdef __cplusplus
 }
