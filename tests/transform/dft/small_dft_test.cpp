@@ -41,11 +41,23 @@ const Kernels kRows[] = {ZARI_K_ALL(3),  ZARI_K_ALL(5),  ZARI_K_ALL(6),  ZARI_K_
                          ZARI_K_ALL(13), ZARI_K_ALL(14), ZARI_K_ALL(15)};
 const int kLengths[] = {3, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15};
 
+void PrintTo(const Kernels& k, std::ostream* os) { *os << k.build << " length " << k.n; }
+
+bool fused_build(const std::string& b) { return b == "avx2" || b == "avx512"; }
+
+// The rows a behaviour applies to.
+template <class Pred>
+std::vector<Kernels> rows_where(Pred keep) {
+  std::vector<Kernels> out;
+  for (const Kernels& k : kRows)
+    if (keep(k)) out.push_back(k);
+  return out;
+}
+
 enum Kind { kCfwd, kCinv, kRfwd, kRinv };
 const char* const kKindName[] = {"complex forward", "complex inverse", "real forward",
                                  "real inverse"};
 bool is_complex(int kind) { return kind == kCfwd || kind == kCinv; }
-bool fused_build(const std::string& b) { return b == "avx2" || b == "avx512"; }
 
 // Floats in and out of one call: 2N for the complex kernels, N for the real ones.
 int floats(int kind, int n) { return is_complex(kind) ? 2 * n : n; }
@@ -193,10 +205,12 @@ TEST_P(SmallDftKernels, ImpulseGivesAnExactlyFlatResult) {
 
 // The even-symmetric part of a real input (x_j = x_(N-j)) reaches only the real parts: every
 // imaginary part is an exact zero, as the pair differences are.
-TEST_P(SmallDftKernels, EvenSymmetricRealInputHasNoImaginaryPart) {
+// (At 9, 12 and 15 the first-stage pairs are not x_j, x_(N-j), so rounding may leave residues.)
+class SymmetricPairKernels : public SmallDftKernels {};
+
+TEST_P(SymmetricPairKernels, EvenSymmetricRealInputHasNoImaginaryPart) {
   const Kernels& k = GetParam();
   ZARI_REQUIRE_BUILD(k.build);
-  if (k.n == 9 || k.n == 12 || k.n == 15) GTEST_SKIP() << "pairs of the first stage are not x_j, x_(N-j)";
   auto in = zari_test::random_values<float>(k.n, 5);
   for (int j = 1; j < k.n; ++j) in[k.n - j] = in[j];
   const int reals = k.n % 2 == 0 ? 2 : 1;
@@ -263,10 +277,11 @@ TEST_P(SmallDftKernels, ImpulsesGiveTheRootsOfUnityExactly) {
 
 // cos(10 pi / 13) lies 0.0004 of an ulp from the midpoint of two floats: the nearer one is
 // 0xBF3F9E67, and a constant one ulp smaller in magnitude passes every accuracy bound.
-TEST_P(SmallDftKernels, Length13CarriesTheNearlyHalfwayCosine) {
+class Length13Kernels : public SmallDftKernels {};
+
+TEST_P(Length13Kernels, CarryTheNearlyHalfwayCosine) {
   const Kernels& k = GetParam();
   ZARI_REQUIRE_BUILD(k.build);
-  if (k.n != 13) GTEST_SKIP() << "length 13 only";
   std::vector<float> in(13, 0.0f);
   in[1] = 1.0f;
   const auto out = run(k, kRfwd, in, -1.0f);
@@ -351,10 +366,11 @@ TEST_P(SmallDftKernels, FactorOneReproducesThePlainKernel) {
 
 // Output scaling: the complex twins (but those of 6, 10 and 14, which scale their two
 // sub-transforms) multiply each finished output by the factor, one rounding, nothing earlier.
-TEST_P(SmallDftKernels, ComplexTwinsScaleTheFinishedOutputs) {
+class OutputScaledKernels : public SmallDftKernels {};
+
+TEST_P(OutputScaledKernels, ComplexTwinsScaleTheFinishedOutputs) {
   const Kernels& k = GetParam();
   ZARI_REQUIRE_BUILD(k.build);
-  if (k.n == 6 || k.n == 10 || k.n == 14) GTEST_SKIP() << "sub-transform scaling";
   for (int kind : {kCfwd, kCinv}) {
     for (uint32_t seed = 1; seed <= 10; ++seed) {
       const auto in = zari_test::random_values<float>(2 * k.n, seed + 300u);
@@ -501,12 +517,12 @@ struct PairOrder {
   }
 };
 
-TEST_P(SmallDftKernels, PrimeLengthsKeepTheirOrderOfEvaluation) {
+class BoundOrderKernels : public SmallDftKernels {};
+
+TEST_P(BoundOrderKernels, PrimeLengthsKeepTheirOrderOfEvaluation) {
   const Kernels& k = GetParam();
   ZARI_REQUIRE_BUILD(k.build);
   const PairOrder order{k.n, fused_build(k.build)};
-  if (k.n != 3 && k.n != 5 && k.n != 7 && k.n != 11 && k.n != 13) GTEST_SKIP() << "not prime";
-  if (!order.fused && k.n < 11) GTEST_SKIP() << "order left open without fused multiply-add";
   int compared = 0;
   for (int kind = 0; kind < 4; ++kind) {
     for (float scale : {-1.0f, 0.37f}) {
@@ -530,6 +546,26 @@ TEST_P(SmallDftKernels, PrimeLengthsKeepTheirOrderOfEvaluation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, SmallDftKernels, ::testing::ValuesIn(kRows), row_name);
+INSTANTIATE_TEST_SUITE_P(Kernels, SymmetricPairKernels,
+                         ::testing::ValuesIn(rows_where([](const Kernels& k) {
+                           return k.n != 9 && k.n != 12 && k.n != 15;
+                         })),
+                         row_name);
+INSTANTIATE_TEST_SUITE_P(Kernels, Length13Kernels,
+                         ::testing::ValuesIn(rows_where([](const Kernels& k) { return k.n == 13; })),
+                         row_name);
+INSTANTIATE_TEST_SUITE_P(Kernels, OutputScaledKernels,
+                         ::testing::ValuesIn(rows_where([](const Kernels& k) {
+                           return k.n != 6 && k.n != 10 && k.n != 14;
+                         })),
+                         row_name);
+// Without fused multiply-add the order is bound at 11 and 13 only.
+INSTANTIATE_TEST_SUITE_P(Kernels, BoundOrderKernels,
+                         ::testing::ValuesIn(rows_where([](const Kernels& k) {
+                           const bool prime = k.n == 3 || k.n == 5 || k.n == 7 || k.n == 11 || k.n == 13;
+                           return prime && (k.n >= 11 || fused_build(k.build));
+                         })),
+                         row_name);
 
 // The builds without fused multiply-add evaluate the same operations in the same order, and so
 // do the two builds with it; the real plain kernels of 6 and 12 (whose only fusable products
