@@ -2,8 +2,8 @@
 // and output k = (9 k1 + 4 k2) mod 12 split exp(-2 pi i n k / 12) into a 3-point and a
 // 4-point root, so four 3-point transforms and three 4-point transforms need no twiddle. The
 // only constants are -0.5 and sqrt(3)/2; the 4-point stage has no multiplication at all.
-#include "dft/small_kernel.h"
 #include "api.h"
+#include "dft/small_kernel.h"
 
 ZARI_BUILD_BEGIN
 namespace dft {
@@ -69,20 +69,20 @@ inline void rfwd12(const float* src, float* dst, float f) {
   }
   float y[12];
   const float p0 = G0[0] + G0[2], u0 = G0[1] + G0[3];
-  y[0] = p0 + u0;          // R0
-  y[1] = p0 - u0;          // R6
-  y[6] = G0[0] - G0[2];    // R3
-  y[7] = G0[1] - G0[3];    // I3
+  y[0] = p0 + u0;        // R0
+  y[1] = p0 - u0;        // R6
+  y[6] = G0[0] - G0[2];  // R3
+  y[7] = G0[1] - G0[3];  // I3
   const float pr = Gr[0] + Gr[2], pi = Gi[0] + Gi[2], qr = Gr[0] - Gr[2], qi = Gi[0] - Gi[2];
   const float ur = Gr[1] + Gr[3], ui = Gi[1] + Gi[3], vr = Gr[1] - Gr[3], vi = Gi[1] - Gi[3];
-  y[8] = pr + ur;          // R4
-  y[9] = pi + ui;          // I4
-  y[4] = pr - ur;          // R2
-  y[5] = ui - pi;          // I2: X2 is the conjugate of X10
-  y[2] = qr + vi;          // R1
-  y[3] = qi - vr;          // I1
-  y[10] = qr - vi;         // R5
-  y[11] = -(vr + qi);      // I5: X5 is the conjugate of X7
+  y[8] = pr + ur;      // R4
+  y[9] = pi + ui;      // I4
+  y[4] = pr - ur;      // R2
+  y[5] = ui - pi;      // I2: X2 is the conjugate of X10
+  y[2] = qr + vi;      // R1
+  y[3] = qi - vr;      // I1
+  y[10] = qr - vi;     // R5
+  y[11] = -(vr + qi);  // I5: X5 is the conjugate of X7
 #pragma GCC unroll 12
   for (int n = 0; n < 12; ++n) dst[n] = y[n];
 }

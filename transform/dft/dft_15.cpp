@@ -2,8 +2,8 @@
 // output k = (10 k1 + 6 k2) mod 15 split exp(-2 pi i n k / 15) into a 5-point and a 3-point
 // root: three 5-point transforms, then five 3-point transforms, no twiddle and no constant of
 // order 15. The real kernels form only what the packed half spectrum needs.
-#include "dft/small_kernel.h"
 #include "api.h"
+#include "dft/small_kernel.h"
 
 ZARI_BUILD_BEGIN
 namespace dft {
@@ -107,9 +107,9 @@ inline void rfwd15(const float* src, float* dst, float f) {
   float y[15];
   {
     const float s = Y0[1] + Y0[2];
-    y[0] = s + Y0[0];                   // R0
-    y[9] = -0.5f * s + Y0[0];           // R5
-    y[10] = kG3 * (Y0[2] - Y0[1]);      // I5
+    y[0] = s + Y0[0];               // R0
+    y[9] = -0.5f * s + Y0[0];       // R5
+    y[10] = kG3 * (Y0[2] - Y0[1]);  // I5
   }
 #pragma GCC unroll 2
   for (int k2 = 1; k2 <= 2; ++k2) {
@@ -119,19 +119,19 @@ inline void rfwd15(const float* src, float* dst, float f) {
     const float tr = -0.5f * sr + Yr[0][k2], ti = -0.5f * si + Yi[0][k2];
     const float gp = kG3 * di, gq = kG3 * dr;  // -P and -Q
     if (k2 == 1) {
-      y[11] = zr;                       // R6
-      y[12] = zi;                       // I6
-      y[1] = tr - gp;                   // R1
-      y[2] = ti + gq;                   // I1
-      y[7] = tr + gp;                   // R4: X11 is the conjugate of X4
-      y[8] = -(ti - gq);                // I4
+      y[11] = zr;         // R6
+      y[12] = zi;         // I6
+      y[1] = tr - gp;     // R1
+      y[2] = ti + gq;     // I1
+      y[7] = tr + gp;     // R4: X11 is the conjugate of X4
+      y[8] = -(ti - gq);  // I4
     } else {
-      y[5] = zr;                        // R3: X12 is the conjugate of X3
-      y[6] = -zi;                       // I3
-      y[13] = tr - gp;                  // R7
-      y[14] = ti + gq;                  // I7
-      y[3] = tr + gp;                   // R2
-      y[4] = ti - gq;                   // I2
+      y[5] = zr;        // R3: X12 is the conjugate of X3
+      y[6] = -zi;       // I3
+      y[13] = tr - gp;  // R7
+      y[14] = ti + gq;  // I7
+      y[3] = tr + gp;   // R2
+      y[4] = ti - gq;   // I2
     }
   }
 #pragma GCC unroll 15

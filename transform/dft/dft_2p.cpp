@@ -2,8 +2,8 @@
 // prime-factor map: the even-index samples x[2m] and the samples x[(p + 2m) mod N] each go
 // through a p-point symmetric-pair transform, and p two-point steps finish the job, with no
 // twiddle factor in between (n*k splits into (-1)^(g*k1) times a p-th root of unity).
-#include "dft/pairs.h"
 #include "api.h"
+#include "dft/pairs.h"
 
 ZARI_BUILD_BEGIN
 namespace dft {
@@ -83,7 +83,7 @@ inline void rgroup(float c0, const float* g, float f, float& G0, float* T, float
   G0 = rcentre<p, Scaled, Odd>(c, c0, f, a);
 #pragma GCC unroll 4
   for (int k = 1; k <= m; ++k) {
-    T[k] = rcos<p, Scaled && Odd>(k, c, a);
+    T[k] = rcos < p, Scaled && Odd > (k, c, a);
     W[k] = rsin<p>(k, b);
   }
 }

@@ -2,8 +2,8 @@
 // transforms down the columns x[n1], x[n1+3], x[n1+6], four of their results rotated by
 // W^(n1*k1) (W = exp(-2 pi i / 9), conjugated in the inverse), three 3-point transforms along
 // the rows. The real kernels form only what the packed half spectrum needs.
-#include "dft/small_kernel.h"
 #include "api.h"
+#include "dft/small_kernel.h"
 
 ZARI_BUILD_BEGIN
 namespace dft {
@@ -99,18 +99,18 @@ inline void rfwd9(const float* src, float* dst, float f) {
   }
   float y[9];
   const float s12 = C0[1] + C0[2];
-  y[0] = C0[0] + s12;                   // R0
-  y[5] = C0[0] + -0.5f * s12;           // R3
-  y[6] = gh * (C0[1] - C0[2]);          // I3
+  y[0] = C0[0] + s12;           // R0
+  y[5] = C0[0] + -0.5f * s12;   // R3
+  y[6] = gh * (C0[1] - C0[2]);  // I3
   const float pr = t1r + t2r, pi = t1i + t2i, qr = t1r - t2r, qi = t1i - t2i;
   const float mr = Cr[0] + -0.5f * pr, mi = Ci[0] + -0.5f * pi;
-  y[1] = Cr[0] + pr;                    // R1
-  y[2] = Ci[0] + pi;                    // I1
+  y[1] = Cr[0] + pr;  // R1
+  y[2] = Ci[0] + pi;  // I1
   const float hqi = gh * qi, hqr = gh * qr;
-  y[7] = mr - hqi;                      // R4
-  y[8] = mi + hqr;                      // I4
-  y[3] = mr + hqi;                      // R2
-  y[4] = hqr - mi;                      // I2: X2 is the conjugate of X7
+  y[7] = mr - hqi;  // R4
+  y[8] = mi + hqr;  // I4
+  y[3] = mr + hqi;  // R2
+  y[4] = hqr - mi;  // I2: X2 is the conjugate of X7
 #pragma GCC unroll 9
   for (int n = 0; n < 9; ++n) dst[n] = y[n];
 }

@@ -1,8 +1,8 @@
 // Fixed-length DFT kernels of the prime lengths 3, 5, 7, 11 and 13, all in symmetric-pair form:
 // pair sums a_k = x_k + x_(N-k) and differences b_k = x_k - x_(N-k), then for each output pair
 // (j, N-j) one cosine sum over the a_k and one sine sum over the b_k.
-#include "dft/pairs.h"
 #include "api.h"
+#include "dft/pairs.h"
 
 ZARI_BUILD_BEGIN
 namespace dft {
@@ -68,7 +68,7 @@ inline void rinv_prime(const float* src, float* dst, float f) {
   float s[P], p[m + 1], q[m + 1], x[P];
 #pragma GCC unroll 16
   for (int n = 0; n < P; ++n) s[n] = src[n];
-  // Each stored half-spectrum value stands for itself and its conjugate: double it (exactly).
+    // Each stored half-spectrum value stands for itself and its conjugate: double it (exactly).
 #pragma GCC unroll 8
   for (int k = 1; k <= m; ++k) {
     p[k] = s[2 * k - 1] + s[2 * k - 1];

@@ -13,13 +13,13 @@ typedef void (*SmallDftScale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scal
 }  // namespace zari
 
 #define ZARI_SMALL_DFT_DECLARE(N)                                                           \
-  void ZB(ownscDFTfwd_##N##_32fc)(const Zari32fc* src, Zari32fc* dst);                     \
+  void ZB(ownscDFTfwd_##N##_32fc)(const Zari32fc* src, Zari32fc* dst);                      \
   void ZB(ownscDFTfwd_##N##_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale); \
-  void ZB(ownscDFTinv_##N##_32fc)(const Zari32fc* src, Zari32fc* dst);                     \
+  void ZB(ownscDFTinv_##N##_32fc)(const Zari32fc* src, Zari32fc* dst);                      \
   void ZB(ownscDFTinv_##N##_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale); \
-  void ZB(ownsrDFTfwd_##N##_32f)(const Zari32f* src, Zari32f* dst);                        \
-  void ZB(ownsrDFTfwd_##N##_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);   \
-  void ZB(ownsrDFTinv_##N##_32f)(const Zari32f* src, Zari32f* dst);                        \
+  void ZB(ownsrDFTfwd_##N##_32f)(const Zari32f* src, Zari32f* dst);                         \
+  void ZB(ownsrDFTfwd_##N##_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);    \
+  void ZB(ownsrDFTinv_##N##_32f)(const Zari32f* src, Zari32f* dst);                         \
   void ZB(ownsrDFTinv_##N##_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
 #endif
 

@@ -49,7 +49,9 @@ inline cv scale(cv a, float f) { return {_mm_mul_ps(a.v, _mm_set1_ps(f))}; }
 #if defined(__FMA__)
 // row * a + c and c - row * a, one rounding each.
 inline cv fmadd(const float* row, cv a, cv c) { return {_mm_fmadd_ps(_mm_load_ps(row), a.v, c.v)}; }
-inline cv fnmadd(const float* row, cv a, cv c) { return {_mm_fnmadd_ps(_mm_load_ps(row), a.v, c.v)}; }
+inline cv fnmadd(const float* row, cv a, cv c) {
+  return {_mm_fnmadd_ps(_mm_load_ps(row), a.v, c.v)};
+}
 inline cv fmadd(float f, cv a, cv c) { return {_mm_fmadd_ps(_mm_set1_ps(f), a.v, c.v)}; }
 inline float fmadd(float a, float b, float c) { return __builtin_fmaf(a, b, c); }
 #else
@@ -87,18 +89,19 @@ struct Trig<7> {
 };
 template <>
 struct Trig<11> {
-  static constexpr float c[6] = {0.0f,           0x1.aeb8c8p-1f,  0x1.a9628ep-2f,
-                                 -0x1.2375f6p-3f, -0x1.4f49e8p-1f, -0x1.eb42aap-1f};
-  static constexpr float s[6] = {0.0f,          0x1.14cee0p-1f, 0x1.d1bb48p-1f,
+  static constexpr float c[6] = {
+      0.0f, 0x1.aeb8c8p-1f, 0x1.a9628ep-2f, -0x1.2375f6p-3f, -0x1.4f49e8p-1f, -0x1.eb42aap-1f};
+  static constexpr float s[6] = {0.0f,           0x1.14cee0p-1f, 0x1.d1bb48p-1f,
                                  0x1.fac9e0p-1f, 0x1.82f19cp-1f, 0x1.207e80p-2f};
 };
 template <>
 struct Trig<13> {
   // c[5] lies within 0.0004 of an ulp from the midpoint between two floats; this is the nearer
   // one (bits 0xBF3F9E67), not its neighbour of smaller magnitude.
-  static constexpr float c[7] = {0.0f,           0x1.c55a7ep-1f,  0x1.22d962p-1f, 0x1.edb7dep-4f,
-                                 -0x1.6b1d8cp-2f, -0x1.7f3ccep-1f, -0x1.f11f4ap-1f};
-  static constexpr float s[7] = {0.0f,          0x1.dbe064p-2f, 0x1.a55e24p-1f, 0x1.fc4456p-1f,
+  static constexpr float c[7] = {0.0f,           0x1.c55a7ep-1f,  0x1.22d962p-1f,
+                                 0x1.edb7dep-4f, -0x1.6b1d8cp-2f, -0x1.7f3ccep-1f,
+                                 -0x1.f11f4ap-1f};
+  static constexpr float s[7] = {0.0f,           0x1.dbe064p-2f, 0x1.a55e24p-1f, 0x1.fc4456p-1f,
                                  0x1.deba72p-1f, 0x1.5384d0p-1f, 0x1.ea1e54p-3f};
 };
 
@@ -107,7 +110,9 @@ struct Trig<13> {
 template <int P>
 struct Pairs {
   static constexpr int m = (P - 1) / 2;
-  static constexpr int fold(int j, int k) { return (j * k) % P <= m ? (j * k) % P : P - (j * k) % P; }
+  static constexpr int fold(int j, int k) {
+    return (j * k) % P <= m ? (j * k) % P : P - (j * k) % P;
+  }
   static constexpr bool neg(int j, int k) { return (j * k) % P > m; }
 };
 
@@ -186,28 +191,34 @@ ZARI_BUILD_END
 // Scaled>, real forward<N, Scaled> and real inverse<N, Scaled>, each (src, dst, factor) on
 // floats. The complex kernels take interleaved complex values, like the power-of-two kernels
 // that share their tables.
-#define ZARI_SMALL_DFT_KERNELS(N, CPLX, RFWD, RINV)                                            \
-  ZARI_BUILD_BEGIN                                                                              \
-  void ZB(ownscDFTfwd_##N##_32fc)(const Zari32fc* s, Zari32fc* d) {                             \
-    dft::CPLX<N, false, false>(reinterpret_cast<const float*>(s), reinterpret_cast<float*>(d), 1.0f); \
-  }                                                                                             \
-  void ZB(ownscDFTfwd_##N##_scale_32fc)(const Zari32fc* s, Zari32fc* d, Zari32f f) {            \
+#define ZARI_SMALL_DFT_KERNELS(N, CPLX, RFWD, RINV)                                               \
+  ZARI_BUILD_BEGIN                                                                                \
+  void ZB(ownscDFTfwd_##N##_32fc)(const Zari32fc* s, Zari32fc* d) {                               \
+    dft::CPLX<N, false, false>(reinterpret_cast<const float*>(s), reinterpret_cast<float*>(d),    \
+                               1.0f);                                                             \
+  }                                                                                               \
+  void ZB(ownscDFTfwd_##N##_scale_32fc)(const Zari32fc* s, Zari32fc* d, Zari32f f) {              \
     dft::CPLX<N, false, true>(reinterpret_cast<const float*>(s), reinterpret_cast<float*>(d), f); \
-  }                                                                                             \
-  void ZB(ownscDFTinv_##N##_32fc)(const Zari32fc* s, Zari32fc* d) {                             \
-    dft::CPLX<N, true, false>(reinterpret_cast<const float*>(s), reinterpret_cast<float*>(d), 1.0f); \
-  }                                                                                             \
-  void ZB(ownscDFTinv_##N##_scale_32fc)(const Zari32fc* s, Zari32fc* d, Zari32f f) {            \
-    dft::CPLX<N, true, true>(reinterpret_cast<const float*>(s), reinterpret_cast<float*>(d), f); \
-  }                                                                                             \
-  void ZB(ownsrDFTfwd_##N##_32f)(const Zari32f* s, Zari32f* d) { dft::RFWD<N, false>(s, d, 1.0f); } \
-  void ZB(ownsrDFTfwd_##N##_scale_32f)(const Zari32f* s, Zari32f* d, Zari32f f) {              \
-    dft::RFWD<N, true>(s, d, f);                                                                \
-  }                                                                                             \
-  void ZB(ownsrDFTinv_##N##_32f)(const Zari32f* s, Zari32f* d) { dft::RINV<N, false>(s, d, 1.0f); } \
-  void ZB(ownsrDFTinv_##N##_scale_32f)(const Zari32f* s, Zari32f* d, Zari32f f) {              \
-    dft::RINV<N, true>(s, d, f);                                                                \
-  }                                                                                             \
+  }                                                                                               \
+  void ZB(ownscDFTinv_##N##_32fc)(const Zari32fc* s, Zari32fc* d) {                               \
+    dft::CPLX<N, true, false>(reinterpret_cast<const float*>(s), reinterpret_cast<float*>(d),     \
+                              1.0f);                                                              \
+  }                                                                                               \
+  void ZB(ownscDFTinv_##N##_scale_32fc)(const Zari32fc* s, Zari32fc* d, Zari32f f) {              \
+    dft::CPLX<N, true, true>(reinterpret_cast<const float*>(s), reinterpret_cast<float*>(d), f);  \
+  }                                                                                               \
+  void ZB(ownsrDFTfwd_##N##_32f)(const Zari32f* s, Zari32f* d) {                                  \
+    dft::RFWD<N, false>(s, d, 1.0f);                                                              \
+  }                                                                                               \
+  void ZB(ownsrDFTfwd_##N##_scale_32f)(const Zari32f* s, Zari32f* d, Zari32f f) {                 \
+    dft::RFWD<N, true>(s, d, f);                                                                  \
+  }                                                                                               \
+  void ZB(ownsrDFTinv_##N##_32f)(const Zari32f* s, Zari32f* d) {                                  \
+    dft::RINV<N, false>(s, d, 1.0f);                                                              \
+  }                                                                                               \
+  void ZB(ownsrDFTinv_##N##_scale_32f)(const Zari32f* s, Zari32f* d, Zari32f f) {                 \
+    dft::RINV<N, true>(s, d, f);                                                                  \
+  }                                                                                               \
   ZARI_BUILD_END
 
 #endif

@@ -22,19 +22,22 @@ struct Kernels {
   int n;
   zari::SmallDft_32fc cplain[2];  // complex forward, complex inverse
   zari::SmallDftScale_32fc cscaled[2];
-  zari::SmallDft_32f rplain[2];   // real forward, real inverse
+  zari::SmallDft_32f rplain[2];  // real forward, real inverse
   zari::SmallDftScale_32f rscaled[2];
 };
 
-#define ZARI_K(b, N)                                                                           \
-  Kernels {                                                                                    \
-    #b, N,                                                                                     \
-        {&zari::b::b##_ownscDFTfwd_##N##_32fc, &zari::b::b##_ownscDFTinv_##N##_32fc},          \
-        {&zari::b::b##_ownscDFTfwd_##N##_scale_32fc, &zari::b::b##_ownscDFTinv_##N##_scale_32fc}, \
-        {&zari::b::b##_ownsrDFTfwd_##N##_32f, &zari::b::b##_ownsrDFTinv_##N##_32f},            \
-        {&zari::b::b##_ownsrDFTfwd_##N##_scale_32f, &zari::b::b##_ownsrDFTinv_##N##_scale_32f}  \
+#define ZARI_K(b, N)                                                                       \
+  Kernels {                                                                                \
+#b, N,                                                                                 \
+        {&zari::b::b##_ownscDFTfwd_##N##_32fc, &zari::b::b##_ownscDFTinv_##N##_32fc },     \
+         {&zari::b::b##_ownscDFTfwd_##N##_scale_32fc,                                      \
+          &zari::b::b##_ownscDFTinv_##N##_scale_32fc },                                    \
+          {&zari::b::b##_ownsrDFTfwd_##N##_32f, &zari::b::b##_ownsrDFTinv_##N##_32f }, {   \
+      &zari::b::b##_ownsrDFTfwd_##N##_scale_32f, &zari::b::b##_ownsrDFTinv_##N##_scale_32f \
+    }                                                                                      \
   }
-#define ZARI_K_ALL(N) ZARI_K(sse3, N), ZARI_K(sse42, N), ZARI_K(avx, N), ZARI_K(avx2, N), ZARI_K(avx512, N)
+#define ZARI_K_ALL(N) \
+  ZARI_K(sse3, N), ZARI_K(sse42, N), ZARI_K(avx, N), ZARI_K(avx2, N), ZARI_K(avx512, N)
 
 const Kernels kRows[] = {ZARI_K_ALL(3),  ZARI_K_ALL(5),  ZARI_K_ALL(6),  ZARI_K_ALL(7),
                          ZARI_K_ALL(9),  ZARI_K_ALL(10), ZARI_K_ALL(11), ZARI_K_ALL(12),
@@ -220,7 +223,6 @@ TEST_P(SymmetricPairKernels, EvenSymmetricRealInputHasNoImaginaryPart) {
   }
 }
 
-
 // Impulses whose transform the kernels form without a rounding: output k is the root of unity
 // exp(-+2 pi i q k / N) rounded to float, which checks every constant the path reads, down to
 // the last bit. The lists name the outputs (complex, then real) that take no rounded operation;
@@ -229,14 +231,26 @@ struct ExactImpulse {
   int n, q;
   std::vector<int> exact, real_exact;
 };
-const ExactImpulse kExactImpulses[] = {
-    {3, 1, {}, {}},  {5, 1, {}, {}},  {7, 1, {}, {}},  {11, 1, {}, {}}, {13, 1, {}, {}},
-    {6, 2, {}, {}},  {10, 2, {}, {}}, {14, 2, {}, {}}, {12, 4, {}, {}}, {15, 3, {}, {}},
-    {9, 1, {0, 1, 2, 3, 6}, {0, 1, 3}},  {9, 2, {0, 1, 2, 3, 6}, {0, 1, 3}}};
+const ExactImpulse kExactImpulses[] = {{3, 1, {}, {}},
+                                       {5, 1, {}, {}},
+                                       {7, 1, {}, {}},
+                                       {11, 1, {}, {}},
+                                       {13, 1, {}, {}},
+                                       {6, 2, {}, {}},
+                                       {10, 2, {}, {}},
+                                       {14, 2, {}, {}},
+                                       {12, 4, {}, {}},
+                                       {15, 3, {}, {}},
+                                       {9, 1, {0, 1, 2, 3, 6}, {0, 1, 3}},
+                                       {9, 2, {0, 1, 2, 3, 6}, {0, 1, 3}}};
 
 // cos and sin of 2 pi t / n in long double, rounded once to float.
-float cosf_of(int t, int n) { return float(std::cos(6.283185307179586476925286766559005768L * t / n)); }
-float sinf_of(int t, int n) { return float(std::sin(6.283185307179586476925286766559005768L * t / n)); }
+float cosf_of(int t, int n) {
+  return float(std::cos(6.283185307179586476925286766559005768L * t / n));
+}
+float sinf_of(int t, int n) {
+  return float(std::sin(6.283185307179586476925286766559005768L * t / n));
+}
 
 TEST_P(SmallDftKernels, ImpulsesGiveTheRootsOfUnityExactly) {
   const Kernels& k = GetParam();
@@ -257,7 +271,8 @@ TEST_P(SmallDftKernels, ImpulsesGiveTheRootsOfUnityExactly) {
       const auto out = run(k, kind, in, -1.0f);
       for (int i = 0; i < k.n; ++i) {
         if (!exact(i)) continue;
-        EXPECT_EQ(out[2 * i], cosf_of(e.q * i % k.n, k.n)) << kKindName[kind] << " q " << e.q << " output " << i;
+        EXPECT_EQ(out[2 * i], cosf_of(e.q * i % k.n, k.n))
+            << kKindName[kind] << " q " << e.q << " output " << i;
         EXPECT_EQ(out[2 * i + 1], sign * sinf_of(e.q * i % k.n, k.n))
             << kKindName[kind] << " q " << e.q << " output " << i;
       }
@@ -270,7 +285,8 @@ TEST_P(SmallDftKernels, ImpulsesGiveTheRootsOfUnityExactly) {
     for (int i = 1; i < (k.n + 1) / 2; ++i, slot += 2) {
       if (!listed(e.real_exact, i)) continue;
       EXPECT_EQ(out[slot], cosf_of(e.q * i % k.n, k.n)) << "real forward q " << e.q << " R" << i;
-      EXPECT_EQ(out[slot + 1], -sinf_of(e.q * i % k.n, k.n)) << "real forward q " << e.q << " I" << i;
+      EXPECT_EQ(out[slot + 1], -sinf_of(e.q * i % k.n, k.n))
+          << "real forward q " << e.q << " I" << i;
     }
   }
 }
@@ -299,7 +315,7 @@ TEST_P(Length13Kernels, CarryTheNearlyHalfwayCosine) {
 // zeros everywhere else.
 struct OneLine {
   int n;
-  bool alternating;  // x_n = (-1)^n, else constant 1
+  bool alternating;   // x_n = (-1)^n, else constant 1
   bool real_inverse;  // also: the real inverse of that single line
 };
 const OneLine kOneLines[] = {{9, false, false},  {12, false, false}, {15, false, false},
@@ -331,7 +347,8 @@ TEST_P(SmallDftKernels, SingleLineSpectraHaveExactZeros) {
     }
     const auto out = run(k, kRfwd, rin, -1.0f);
     const int slot = l.alternating ? 1 : 0;
-    for (int i = 0; i < k.n; ++i) EXPECT_EQ(out[i], i == slot ? float(k.n) : 0.0f) << "real forward slot " << i;
+    for (int i = 0; i < k.n; ++i)
+      EXPECT_EQ(out[i], i == slot ? float(k.n) : 0.0f) << "real forward slot " << i;
     if (l.real_inverse) {
       std::vector<float> spec(k.n, 0.0f);
       spec[slot] = 1.0f;
@@ -358,7 +375,8 @@ TEST_P(SmallDftKernels, FactorOneReproducesThePlainKernel) {
       const auto twin = run(k, kind, in, 1.0f);
       // Fused, the real twins of length 11 group output 0 differently.
       const std::size_t from = (k.n == 11 && fused && !is_complex(kind)) ? 1 : 0;
-      EXPECT_TRUE(zari_test::same_bits(plain.data() + from, twin.data() + from, plain.size() - from))
+      EXPECT_TRUE(
+          zari_test::same_bits(plain.data() + from, twin.data() + from, plain.size() - from))
           << kKindName[kind] << " seed " << seed;
     }
   }
@@ -536,8 +554,8 @@ TEST_P(BoundOrderKernels, PrimeLengthsKeepTheirOrderOfEvaluation) {
           if (std::isnan(want[i])) continue;
           ++compared;
           EXPECT_TRUE(zari_test::same_bits(&got[i], &want[i], 1))
-              << kKindName[kind] << " scale " << scale << " seed " << seed << " float " << i
-              << ": " << got[i] << " vs " << want[i];
+              << kKindName[kind] << " scale " << scale << " seed " << seed << " float " << i << ": "
+              << got[i] << " vs " << want[i];
         }
       }
     }
@@ -551,9 +569,9 @@ INSTANTIATE_TEST_SUITE_P(Kernels, SymmetricPairKernels,
                            return k.n != 9 && k.n != 12 && k.n != 15;
                          })),
                          row_name);
-INSTANTIATE_TEST_SUITE_P(Kernels, Length13Kernels,
-                         ::testing::ValuesIn(rows_where([](const Kernels& k) { return k.n == 13; })),
-                         row_name);
+INSTANTIATE_TEST_SUITE_P(
+    Kernels, Length13Kernels,
+    ::testing::ValuesIn(rows_where([](const Kernels& k) { return k.n == 13; })), row_name);
 INSTANTIATE_TEST_SUITE_P(Kernels, OutputScaledKernels,
                          ::testing::ValuesIn(rows_where([](const Kernels& k) {
                            return k.n != 6 && k.n != 10 && k.n != 14;
@@ -562,7 +580,8 @@ INSTANTIATE_TEST_SUITE_P(Kernels, OutputScaledKernels,
 // Without fused multiply-add the order is bound at 11 and 13 only.
 INSTANTIATE_TEST_SUITE_P(Kernels, BoundOrderKernels,
                          ::testing::ValuesIn(rows_where([](const Kernels& k) {
-                           const bool prime = k.n == 3 || k.n == 5 || k.n == 7 || k.n == 11 || k.n == 13;
+                           const bool prime =
+                               k.n == 3 || k.n == 5 || k.n == 7 || k.n == 11 || k.n == 13;
                            return prime && (k.n >= 11 || fused_build(k.build));
                          })),
                          row_name);
@@ -589,9 +608,12 @@ TEST_P(SmallDftBuildGroups, AgreeBitForBitWithinEachGroup) {
         std::vector<std::vector<float>> out;
         for (const Kernels* k : builds) out.push_back(run(*k, kind, in, scale));
         const std::size_t len = out[0].size();
-        for (int b : {1, 2}) EXPECT_TRUE(zari_test::same_bits(out[0].data(), out[b].data(), len)) << builds[b]->build << " " << kKindName[kind];
+        for (int b : {1, 2})
+          EXPECT_TRUE(zari_test::same_bits(out[0].data(), out[b].data(), len))
+              << builds[b]->build << " " << kKindName[kind];
         EXPECT_TRUE(zari_test::same_bits(out[3].data(), out[4].data(), len)) << kKindName[kind];
-        if (all_five && scale < 0) EXPECT_TRUE(zari_test::same_bits(out[0].data(), out[3].data(), len)) << kKindName[kind];
+        if (all_five && scale < 0)
+          EXPECT_TRUE(zari_test::same_bits(out[0].data(), out[3].data(), len)) << kKindName[kind];
       }
     }
   }

@@ -29,12 +29,12 @@ struct Tables {
   const zari::SmallDftScale_32f* rinv_scale;
 };
 
-#define ZARI_T(b)                                                                           \
-  Tables {                                                                                  \
-    #b, zari::b::b##_tbl_cDFTfwd_small, zari::b::b##_tbl_cDFTfwd_small_scale,               \
-        zari::b::b##_tbl_cDFTinv_small, zari::b::b##_tbl_cDFTinv_small_scale,               \
-        zari::b::b##_tbl_rDFTfwd_small, zari::b::b##_tbl_rDFTfwd_small_scale,               \
-        zari::b::b##_tbl_rDFTinv_small, zari::b::b##_tbl_rDFTinv_small_scale                \
+#define ZARI_T(b)                                                             \
+  Tables {                                                                    \
+#b, zari::b::b##_tbl_cDFTfwd_small, zari::b::b##_tbl_cDFTfwd_small_scale, \
+        zari::b::b##_tbl_cDFTinv_small, zari::b::b##_tbl_cDFTinv_small_scale, \
+        zari::b::b##_tbl_rDFTfwd_small, zari::b::b##_tbl_rDFTfwd_small_scale, \
+        zari::b::b##_tbl_rDFTinv_small, zari::b::b##_tbl_rDFTinv_small_scale  \
   }
 const Tables kTables[] = {ZARI_T(sse3), ZARI_T(sse42), ZARI_T(avx), ZARI_T(avx2), ZARI_T(avx512)};
 
@@ -44,8 +44,8 @@ const char* const kKindName[] = {"complex forward", "complex inverse", "real for
 bool is_complex(int kind) { return kind == kCfwd || kind == kCinv; }
 
 // One table call on n values, in place or apart; scale < 0 reads the plain table.
-std::vector<float> run(const Tables& t, int kind, int n, const std::vector<float>& in,
-                       float scale, bool in_place) {
+std::vector<float> run(const Tables& t, int kind, int n, const std::vector<float>& in, float scale,
+                       bool in_place) {
   zari_test::Guarded<float> src(in.size(), 4), dst(in.size(), 12);
   src.fill(in);
   float* out = in_place ? src.data() : dst.data();
@@ -53,10 +53,18 @@ std::vector<float> run(const Tables& t, int kind, int n, const std::vector<float
   auto* cd = reinterpret_cast<Zari32fc*>(out);
   const int e = n - 1;
   switch (kind) {
-    case kCfwd: scale < 0 ? t.cfwd[e](cs, cd) : t.cfwd_scale[e](cs, cd, scale); break;
-    case kCinv: scale < 0 ? t.cinv[e](cs, cd) : t.cinv_scale[e](cs, cd, scale); break;
-    case kRfwd: scale < 0 ? t.rfwd[e](src.data(), out) : t.rfwd_scale[e](src.data(), out, scale); break;
-    default: scale < 0 ? t.rinv[e](src.data(), out) : t.rinv_scale[e](src.data(), out, scale); break;
+    case kCfwd:
+      scale < 0 ? t.cfwd[e](cs, cd) : t.cfwd_scale[e](cs, cd, scale);
+      break;
+    case kCinv:
+      scale < 0 ? t.cinv[e](cs, cd) : t.cinv_scale[e](cs, cd, scale);
+      break;
+    case kRfwd:
+      scale < 0 ? t.rfwd[e](src.data(), out) : t.rfwd_scale[e](src.data(), out, scale);
+      break;
+    default:
+      scale < 0 ? t.rinv[e](src.data(), out) : t.rinv_scale[e](src.data(), out, scale);
+      break;
   }
   EXPECT_TRUE(src.guards_intact() && dst.guards_intact()) << kKindName[kind] << " N " << n;
   return in_place ? src.values() : dst.values();
@@ -126,7 +134,8 @@ TEST_P(SmallDftTables, EveryEntryTransformsItsLength) {
         std::vector<long double> scaled = want;
         if (scale > 0)
           for (auto& v : scaled) v *= scale;
-        EXPECT_LT(rel_error(got, scaled), 2.5e-7L) << kKindName[kind] << " N " << n << " scale " << scale;
+        EXPECT_LT(rel_error(got, scaled), 2.5e-7L)
+            << kKindName[kind] << " N " << n << " scale " << scale;
       }
     }
   }
@@ -139,7 +148,8 @@ TEST_P(SmallDftTables, ScalingFlagsRoundTrip) {
   ZARI_REQUIRE_BUILD(t.build);
   for (int flag : {scaleForwardByN, scaleInverseByN, scaleBySqrtN, scaleNone}) {
     for (int n = 1; n <= 16; ++n) {
-      const float factor = flag == scaleBySqrtN ? float(1.0 / std::sqrt(double(n))) : 1.0f / float(n);
+      const float factor =
+          flag == scaleBySqrtN ? float(1.0 / std::sqrt(double(n))) : 1.0f / float(n);
       const float fwd = flag == scaleForwardByN || flag == scaleBySqrtN ? factor : -1.0f;
       const float inv = flag == scaleInverseByN || flag == scaleBySqrtN ? factor : -1.0f;
       const long double gain = flag == scaleNone ? n : 1;
@@ -149,7 +159,8 @@ TEST_P(SmallDftTables, ScalingFlagsRoundTrip) {
         const auto back = run(t, complex ? kCinv : kRinv, n, spectrum, inv, !complex);
         std::vector<long double> want(x.begin(), x.end());
         for (auto& v : want) v *= gain;
-        EXPECT_LT(rel_error(back, want), 5e-7L) << (complex ? "complex" : "real") << " flag " << flag << " N " << n;
+        EXPECT_LT(rel_error(back, want), 5e-7L)
+            << (complex ? "complex" : "real") << " flag " << flag << " N " << n;
       }
     }
   }
@@ -169,7 +180,10 @@ TEST_P(SmallDftTables, HalfLengthStepOfEvenRealLengths18To30) {
     const auto X = zari_test::reference_dft(xc, -1);
 
     const auto zf = run(t, kCfwd, m, x, -1.0f, false);
-    auto Z = [&](int k) { k %= m; return cld(zf[2 * k], zf[2 * k + 1]); };
+    auto Z = [&](int k) {
+      k %= m;
+      return cld(zf[2 * k], zf[2 * k + 1]);
+    };
     long double num = 0, den = 0;
     for (int k = 0; k <= m; ++k) {
       const cld e = (Z(k) + std::conj(Z(m - k))) / 2.0L;
@@ -196,6 +210,8 @@ TEST_P(SmallDftTables, HalfLengthStepOfEvenRealLengths18To30) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, SmallDftTables, ::testing::ValuesIn(kTables),
-                         [](const ::testing::TestParamInfo<Tables>& i) { return std::string(i.param.build); });
+                         [](const ::testing::TestParamInfo<Tables>& i) {
+                           return std::string(i.param.build);
+                         });
 
 }  // namespace
