@@ -12,7 +12,7 @@ constexpr float kH12 = 0x1.bb67aep-1f;  // sin(2 pi / 3)
 
 // Four-point butterfly; -i*V (+i*V inverse) is a swap and one exact sign flip.
 template <bool Inv>
-inline void b4(cv g0, cv g1, cv g2, cv g3, cv* z) {
+ZARI_DFT_INLINE void b4(cv g0, cv g1, cv g2, cv g3, cv* z) {
   const cv p = g0 + g2, q = g0 - g2, u = g1 + g3, v = swap(g1 - g3);
   // v = (Im V, Re V); forward -i V = (Im V, -Re V), inverse +i V = (-Im V, Re V).
   const cv t = Inv ? cv{_mm_xor_ps(v.v, _mm_setr_ps(-0.0f, 0.0f, 0.0f, 0.0f))}
@@ -24,7 +24,7 @@ inline void b4(cv g0, cv g1, cv g2, cv g3, cv* z) {
 }
 
 template <int N, bool Inv, bool Scaled>
-inline void c12(const float* src, float* dst, float f) {
+ZARI_DFT_INLINE void c12(const float* src, float* dst, float f) {
   static_assert(N == 12, "length 12 only");
   cv x[12], G[4][3], y[12];
   cload_all(src, x, 12);
@@ -42,7 +42,7 @@ inline void c12(const float* src, float* dst, float f) {
 }
 
 template <int N, bool Scaled>
-inline void rfwd12(const float* src, float* dst, float f) {
+ZARI_DFT_INLINE void rfwd12(const float* src, float* dst, float f) {
   float x[12];
 #pragma GCC unroll 12
   for (int n = 0; n < 12; ++n) x[n] = src[n];
@@ -88,7 +88,7 @@ inline void rfwd12(const float* src, float* dst, float f) {
 }
 
 template <int N, bool Scaled>
-inline void rinv12(const float* src, float* dst, float f) {
+ZARI_DFT_INLINE void rinv12(const float* src, float* dst, float f) {
   float s[12];
 #pragma GCC unroll 12
   for (int n = 0; n < 12; ++n) s[n] = src[n];

@@ -11,7 +11,7 @@ namespace dft {
 // Five-point butterfly of the complex kernels. Lead selects the nesting of A2 in the fused
 // order: group 0 fuses c2*a1 last, groups 1 and 2 fuse c1*a2 last.
 template <bool Inv, bool Lead>
-inline void b5(const cv* u, cv* y) {
+ZARI_DFT_INLINE void b5(const cv* u, cv* y) {
   const RowSet<5>& R = rows<5>;
   const float *c1 = R.cc[1].v, *c2 = R.cc[2].v, *s1 = R.ss[1].v, *s2 = R.ss[2].v;
   const cv a1 = u[1] + u[4], b1 = swap(u[1] - u[4]), a2 = u[2] + u[3], b2 = swap(u[2] - u[3]);
@@ -35,7 +35,7 @@ inline void b5(const cv* u, cv* y) {
 }
 
 template <int N, bool Inv, bool Scaled>
-inline void c15(const float* src, float* dst, float f) {
+ZARI_DFT_INLINE void c15(const float* src, float* dst, float f) {
   static_assert(N == 15, "length 15 only");
   cv x[15], Y[3][5], y[15];
   cload_all(src, x, 15);
@@ -62,7 +62,7 @@ constexpr float kC1 = Trig<5>::c[1], kC2 = Trig<5>::c[2], kG1 = -Trig<5>::s[1],
 // The real parts of a 5-point transform's symmetric sums: centre u0 (scaled in a scaled twin,
 // with its unscaled value v0 for the fused centre product), pair sums a1, a2.
 template <bool Scaled>
-inline void rcos5(float u0, float v0, float f, float a1, float a2, float& y0, float& c1,
+ZARI_DFT_INLINE void rcos5(float u0, float v0, float f, float a1, float a2, float& y0, float& c1,
                   float& c2) {
   if constexpr (Scaled && kFused)
     y0 = fmadd(f, v0, a1) + a2;
@@ -78,7 +78,7 @@ inline void rcos5(float u0, float v0, float f, float a1, float a2, float& y0, fl
 }
 
 // Negated sine sums of a 5-point transform over the pair differences b1, b2.
-inline void rsin5(float b1, float b2, float& w1, float& w2) {
+ZARI_DFT_INLINE void rsin5(float b1, float b2, float& w1, float& w2) {
   if constexpr (kFused) {
     w1 = fmadd(kG1, b1, kG2 * b2);
     w2 = fmadd(kG2, b1, -(kG1 * b2));
@@ -89,7 +89,7 @@ inline void rsin5(float b1, float b2, float& w1, float& w2) {
 }
 
 template <int N, bool Scaled>
-inline void rfwd15(const float* src, float* dst, float f) {
+ZARI_DFT_INLINE void rfwd15(const float* src, float* dst, float f) {
   float x[15];
 #pragma GCC unroll 15
   for (int n = 0; n < 15; ++n) x[n] = src[n];
@@ -139,7 +139,7 @@ inline void rfwd15(const float* src, float* dst, float f) {
 }
 
 template <int N, bool Scaled>
-inline void rinv15(const float* src, float* dst, float f) {
+ZARI_DFT_INLINE void rinv15(const float* src, float* dst, float f) {
   float s[15];
 #pragma GCC unroll 15
   for (int n = 0; n < 15; ++n) s[n] = src[n];

@@ -9,7 +9,7 @@ ZARI_BUILD_BEGIN
 namespace dft {
 
 template <int N, bool Inv, bool Scaled>
-inline void c2p(const float* src, float* dst, float f) {
+ZARI_DFT_INLINE void c2p(const float* src, float* dst, float f) {
   constexpr int p = N / 2;
   cv x[N], e[p], o[p], E[p], O[p], y[N];
   cload_all(src, x, N);
@@ -44,7 +44,7 @@ inline void c2p(const float* src, float* dst, float f) {
 // Centre sum of one group of a real kernel: centre c (the rounded scaled centre in a scaled
 // twin), its unscaled value c0, pair values a. Odd is the group of x_p (of R_p in the inverse).
 template <int p, bool Scaled, bool Odd>
-inline float rcentre(float c, float c0, float f, const float* a) {
+ZARI_DFT_INLINE float rcentre(float c, float c0, float f, const float* a) {
   if constexpr (Scaled && kFused) {
     // The centre's factor product is fused into the first addition.
     if constexpr (p == 3) return fmadd(f, c0, a[1]);
@@ -67,7 +67,7 @@ inline float rcentre(float c, float c0, float f, const float* a) {
 // The half of a p-point transform of real data that the spectrum needs: centre sum G0,
 // cosine sums T and negated sine sums W for k = 1 .. (p-1)/2.
 template <int p, bool Scaled, bool Odd>
-inline void rgroup(float c0, const float* g, float f, float& G0, float* T, float* W) {
+ZARI_DFT_INLINE void rgroup(float c0, const float* g, float f, float& G0, float* T, float* W) {
   constexpr int m = Pairs<p>::m;
   float a[m + 1], b[m + 1];
 #pragma GCC unroll 4
@@ -89,7 +89,7 @@ inline void rgroup(float c0, const float* g, float f, float& G0, float* T, float
 }
 
 template <int N, bool Scaled>
-inline void rfwd_2p(const float* src, float* dst, float f) {
+ZARI_DFT_INLINE void rfwd_2p(const float* src, float* dst, float f) {
   constexpr int p = N / 2, m = Pairs<p>::m;
   float x[N], e[p], o[p], y[N];
 #pragma GCC unroll 16
@@ -120,7 +120,7 @@ inline void rfwd_2p(const float* src, float* dst, float f) {
 }
 
 template <int N, bool Scaled>
-inline void rinv_2p(const float* src, float* dst, float f) {
+ZARI_DFT_INLINE void rinv_2p(const float* src, float* dst, float f) {
   constexpr int p = N / 2, m = Pairs<p>::m;
   float s[N], x[N];
 #pragma GCC unroll 16

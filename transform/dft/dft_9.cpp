@@ -29,7 +29,7 @@ inline constexpr Rows9 rows9 = make_rows9();
 // z * exp(-+2 pi i e / 9): the cosine product plus or minus the sine product of the swapped z.
 // Fused, the sine product is rounded first and the cosine product fused onto it.
 template <bool Inv>
-inline cv rot(cv z, int e) {
+ZARI_DFT_INLINE cv rot(cv z, int e) {
   const float* c = rows9.cc[e].v;
   const cv t = mul(rows9.ss[e].v, swap(z));
   if constexpr (kFused) return fmadd(c, z, Inv ? -t : t);
@@ -37,7 +37,7 @@ inline cv rot(cv z, int e) {
 }
 
 template <int N, bool Inv, bool Scaled>
-inline void c9(const float* src, float* dst, float f) {
+ZARI_DFT_INLINE void c9(const float* src, float* dst, float f) {
   static_assert(N == 9, "length 9 only");
   cv x[9], C[3][3], y[9];
   cload_all(src, x, 9);
@@ -53,7 +53,7 @@ inline void c9(const float* src, float* dst, float f) {
 }
 
 template <int N, bool Scaled>
-inline void rfwd9(const float* src, float* dst, float f) {
+ZARI_DFT_INLINE void rfwd9(const float* src, float* dst, float f) {
   float x[9];
 #pragma GCC unroll 9
   for (int n = 0; n < 9; ++n) x[n] = src[n];
@@ -116,7 +116,7 @@ inline void rfwd9(const float* src, float* dst, float f) {
 }
 
 template <int N, bool Scaled>
-inline void rinv9(const float* src, float* dst, float f) {
+ZARI_DFT_INLINE void rinv9(const float* src, float* dst, float f) {
   float s[9];
 #pragma GCC unroll 9
   for (int n = 0; n < 9; ++n) s[n] = src[n];

@@ -8,7 +8,7 @@ ZARI_BUILD_BEGIN
 namespace dft {
 
 template <int P, bool Inv, bool Scaled>
-inline void cprime(const float* src, float* dst, float f) {
+ZARI_DFT_INLINE void cprime(const float* src, float* dst, float f) {
   cv x[P], y[P];
   cload_all(src, x, P);
   cpairs<P, Inv>(x, y);
@@ -18,7 +18,7 @@ inline void cprime(const float* src, float* dst, float f) {
 // Output 0 of the real kernels: centre c (scaled when the twin scales), pair values a; x0 and f
 // are the unscaled centre and the factor, for the fused twins that fuse the centre's product.
 template <int P, bool Scaled>
-inline float rdc(float c, float x0, float f, const float* a) {
+ZARI_DFT_INLINE float rdc(float c, float x0, float f, const float* a) {
   constexpr int m = Pairs<P>::m;
   if constexpr (kFused && P == 13) {
     return ((c + a[1]) + (a[2] + a[3])) + ((a[4] + a[5]) + a[6]);
@@ -37,7 +37,7 @@ inline float rdc(float c, float x0, float f, const float* a) {
 }
 
 template <int P, bool Scaled>
-inline void rfwd_prime(const float* src, float* dst, float f) {
+ZARI_DFT_INLINE void rfwd_prime(const float* src, float* dst, float f) {
   constexpr int m = Pairs<P>::m;
   float x[P], a[m + 1], b[m + 1], y[P];
 #pragma GCC unroll 16
@@ -63,7 +63,7 @@ inline void rfwd_prime(const float* src, float* dst, float f) {
 }
 
 template <int P, bool Scaled>
-inline void rinv_prime(const float* src, float* dst, float f) {
+ZARI_DFT_INLINE void rinv_prime(const float* src, float* dst, float f) {
   constexpr int m = Pairs<P>::m;
   float s[P], p[m + 1], q[m + 1], x[P];
 #pragma GCC unroll 16

@@ -14,7 +14,7 @@ namespace dft {
 // The complex symmetric-pair transform of x (P values) into y; also the odd-length
 // sub-transform of the kernels of lengths 6, 10 and 14.
 template <int P, bool Inv>
-inline void cpairs(const cv* x, cv* y) {
+ZARI_DFT_INLINE void cpairs(const cv* x, cv* y) {
   using Q = Pairs<P>;
   constexpr int m = Q::m;
   const RowSet<P>& R = rows<P>;
@@ -85,7 +85,7 @@ inline void cpairs(const cv* x, cv* y) {
 // CentreLast is the grouping of the odd group in the scaled twins of lengths 6, 10 and 14: the
 // centre closes the plain sum, and the fused chain takes the constants from c_m down to c_1.
 template <int P, bool CentreLast = false>
-inline float rcos(int j, float x0, const float* a) {
+ZARI_DFT_INLINE float rcos(int j, float x0, const float* a) {
   using Q = Pairs<P>;
   constexpr int m = Q::m;
   const RealConsts<P>& K = real<P>;
@@ -127,20 +127,20 @@ inline float rcos(int j, float x0, const float* a) {
 // Term k of negated sine sum j: a folded sine of negative sign is the stored negated sine,
 // subtracted (the product negated, exactly).
 template <int P>
-inline float rsin_term(int j, int k, const float* b) {
+ZARI_DFT_INLINE float rsin_term(int j, int k, const float* b) {
   const float p = real<P>.g[Pairs<P>::fold(j, k)] * b[k];
   return Pairs<P>::neg(j, k) ? -p : p;
 }
 // The same term fused onto acc.
 template <int P>
-inline float rsin_fused(int j, int k, const float* b, float acc) {
+ZARI_DFT_INLINE float rsin_fused(int j, int k, const float* b, float acc) {
   const float g = real<P>.g[Pairs<P>::fold(j, k)];
   return fmadd(Pairs<P>::neg(j, k) ? -g : g, b[k], acc);
 }
 
 // Negated sine sum j (the imaginary part of output j) over the pair differences b.
 template <int P>
-inline float rsin(int j, const float* b) {
+ZARI_DFT_INLINE float rsin(int j, const float* b) {
   using Q = Pairs<P>;
   constexpr int m = Q::m;
   const RealConsts<P>& K = real<P>;

@@ -15,6 +15,9 @@
 ZARI_BUILD_BEGIN
 namespace dft {
 
+// Every helper is forced inline: a kernel is one straight-line function that calls nothing.
+#define ZARI_DFT_INLINE inline __attribute__((always_inline))
+
 // The rounding policy of this build: separately rounded products and sums, or products fused
 // into the following sum.
 constexpr bool kFused = Build::has_fma;
@@ -24,36 +27,36 @@ struct cv {
 };
 
 // Eight-byte moves at any float alignment (the callers' arrays need only 4 bytes).
-inline cv cload(const float* p) {
+ZARI_DFT_INLINE cv cload(const float* p) {
   double d;
   __builtin_memcpy(&d, p, sizeof d);
   return {_mm_castpd_ps(_mm_set_sd(d))};
 }
-inline void cstore(float* p, cv a) {
+ZARI_DFT_INLINE void cstore(float* p, cv a) {
   const double d = _mm_cvtsd_f64(_mm_castps_pd(a.v));
   __builtin_memcpy(p, &d, sizeof d);
 }
-inline cv cmake(float re, float im) { return {_mm_setr_ps(re, im, 0.0f, 0.0f)}; }
-inline float re(cv a) { return _mm_cvtss_f32(a.v); }
-inline float im(cv a) { return _mm_cvtss_f32(_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(1, 1, 1, 1))); }
+ZARI_DFT_INLINE cv cmake(float re, float im) { return {_mm_setr_ps(re, im, 0.0f, 0.0f)}; }
+ZARI_DFT_INLINE float re(cv a) { return _mm_cvtss_f32(a.v); }
+ZARI_DFT_INLINE float im(cv a) { return _mm_cvtss_f32(_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(1, 1, 1, 1))); }
 
-inline cv operator+(cv a, cv b) { return {_mm_add_ps(a.v, b.v)}; }
-inline cv operator-(cv a, cv b) { return {_mm_sub_ps(a.v, b.v)}; }
+ZARI_DFT_INLINE cv operator+(cv a, cv b) { return {_mm_add_ps(a.v, b.v)}; }
+ZARI_DFT_INLINE cv operator-(cv a, cv b) { return {_mm_sub_ps(a.v, b.v)}; }
 // Exact: only the sign bits change.
-inline cv operator-(cv a) { return {_mm_xor_ps(a.v, _mm_set1_ps(-0.0f))}; }
+ZARI_DFT_INLINE cv operator-(cv a) { return {_mm_xor_ps(a.v, _mm_set1_ps(-0.0f))}; }
 // (re, im) -> (im, re): with a sine row (s, -s) this makes -i*s*z without arithmetic.
-inline cv swap(cv a) { return {_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(2, 3, 0, 1))}; }
-inline cv mul(const float* row, cv a) { return {_mm_mul_ps(_mm_load_ps(row), a.v)}; }
-inline cv scale(cv a, float f) { return {_mm_mul_ps(a.v, _mm_set1_ps(f))}; }
+ZARI_DFT_INLINE cv swap(cv a) { return {_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(2, 3, 0, 1))}; }
+ZARI_DFT_INLINE cv mul(const float* row, cv a) { return {_mm_mul_ps(_mm_load_ps(row), a.v)}; }
+ZARI_DFT_INLINE cv scale(cv a, float f) { return {_mm_mul_ps(a.v, _mm_set1_ps(f))}; }
 
 #if defined(__FMA__)
 // row * a + c and c - row * a, one rounding each.
-inline cv fmadd(const float* row, cv a, cv c) { return {_mm_fmadd_ps(_mm_load_ps(row), a.v, c.v)}; }
-inline cv fnmadd(const float* row, cv a, cv c) {
+ZARI_DFT_INLINE cv fmadd(const float* row, cv a, cv c) { return {_mm_fmadd_ps(_mm_load_ps(row), a.v, c.v)}; }
+ZARI_DFT_INLINE cv fnmadd(const float* row, cv a, cv c) {
   return {_mm_fnmadd_ps(_mm_load_ps(row), a.v, c.v)};
 }
-inline cv fmadd(float f, cv a, cv c) { return {_mm_fmadd_ps(_mm_set1_ps(f), a.v, c.v)}; }
-inline float fmadd(float a, float b, float c) { return __builtin_fmaf(a, b, c); }
+ZARI_DFT_INLINE cv fmadd(float f, cv a, cv c) { return {_mm_fmadd_ps(_mm_set1_ps(f), a.v, c.v)}; }
+ZARI_DFT_INLINE float fmadd(float a, float b, float c) { return __builtin_fmaf(a, b, c); }
 #else
 // Declared only so that the fused branches of the kernel templates parse; the policy keeps
 // them from being instantiated in this build.
@@ -157,7 +160,7 @@ inline constexpr RealConsts<P> real = make_real<P>();
 // product with -0.5 is exact, so fusing it changes nothing; the sine product is fused into both
 // outputs where the build fuses.
 template <bool Inv>
-inline void b3(cv a, cv b, cv c, cv& y0, cv& y1, cv& y2) {
+ZARI_DFT_INLINE void b3(cv a, cv b, cv c, cv& y0, cv& y1, cv& y2) {
   const RowSet<3>& R = rows<3>;
   const cv s = b + c;
   const cv e = swap(b - c);
@@ -173,13 +176,13 @@ inline void b3(cv a, cv b, cv c, cv& y0, cv& y1, cv& y2) {
   }
 }
 
-inline void cload_all(const float* src, cv* x, int n) {
+ZARI_DFT_INLINE void cload_all(const float* src, cv* x, int n) {
 #pragma GCC unroll 16
   for (int i = 0; i < n; ++i) x[i] = cload(src + 2 * i);
 }
 // Output scaling: the factor meets each value just before its store.
 template <bool Scaled>
-inline void cstore_all(float* dst, const cv* y, int n, float f) {
+ZARI_DFT_INLINE void cstore_all(float* dst, const cv* y, int n, float f) {
 #pragma GCC unroll 16
   for (int i = 0; i < n; ++i) cstore(dst + 2 * i, Scaled ? scale(y[i], f) : y[i]);
 }

@@ -1,9 +1,14 @@
-list(APPEND ZARI_BUILD_SOURCES
+set(ZARI_DFT_KERNEL_SOURCES
   dft/dft_prime.cpp
   dft/dft_2p.cpp
   dft/dft_9.cpp
   dft/dft_12.cpp
   dft/dft_15.cpp)
+list(APPEND ZARI_BUILD_SOURCES ${ZARI_DFT_KERNEL_SOURCES})
+# The fixed-length kernels work on 128-bit registers in every build: keep the vectoriser from
+# merging their stores into wider ones.
+set_source_files_properties(${ZARI_DFT_KERNEL_SOURCES} PROPERTIES
+  COMPILE_OPTIONS -mprefer-vector-width=128)
 # The tables hold the fixed-size FFT kernels at the power-of-two entries: built once those are.
 if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../fft/small_32f_tables.cpp)
   list(APPEND ZARI_BUILD_SOURCES dft/small_tables.cpp)
