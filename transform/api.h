@@ -8,4 +8,6 @@
 
 #include "core/memory_api.h"
 #include "core/magnitude_api.h"
+#include "fft/small_32f_api.h"
+#include "fft/small_64f_api.h"
 #include "dft/small_api.h"

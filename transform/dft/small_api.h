@@ -2,7 +2,8 @@
 //
 // Every kernel transforms one fixed length: plain (src, dst) or scaled (src, dst, factor), no
 // result, no check, any alignment, src may equal dst. The ten tables serve length N at entry
-// N-1: the power-of-two lengths with the fixed-size FFT kernels, the others with these.
+// N-1: the power-of-two lengths with the fixed-size FFT kernels (fft/small_32f_api.h, which
+// api.h includes first), the others with these.
 #ifndef ZARI_DFT_SMALL_TYPES
 #define ZARI_DFT_SMALL_TYPES
 namespace zari {
@@ -35,40 +36,6 @@ ZARI_SMALL_DFT_DECLARE(12)
 ZARI_SMALL_DFT_DECLARE(13)
 ZARI_SMALL_DFT_DECLARE(14)
 ZARI_SMALL_DFT_DECLARE(15)
-
-// The fixed-size FFT kernels at the power-of-two entries (defined with the FFT layer).
-void ZB(owns_cFFT_1_32fc)(const Zari32fc* src, Zari32fc* dst);
-void ZB(owns_cFFT_1_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
-void ZB(owns_cFFT_2_32fc)(const Zari32fc* src, Zari32fc* dst);
-void ZB(owns_cFFT_2_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
-void ZB(owns_cFFTfwd_4_32fc)(const Zari32fc* src, Zari32fc* dst);
-void ZB(owns_cFFTfwd_4_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
-void ZB(owns_cFFTinv_4_32fc)(const Zari32fc* src, Zari32fc* dst);
-void ZB(owns_cFFTinv_4_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
-void ZB(owns_cFFTfwd_8_32fc)(const Zari32fc* src, Zari32fc* dst);
-void ZB(owns_cFFTfwd_8_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
-void ZB(owns_cFFTinv_8_32fc)(const Zari32fc* src, Zari32fc* dst);
-void ZB(owns_cFFTinv_8_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
-void ZB(owns_cFFTfwd_16_32fc)(const Zari32fc* src, Zari32fc* dst);
-void ZB(owns_cFFTfwd_16_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
-void ZB(owns_cFFTinv_16_32fc)(const Zari32fc* src, Zari32fc* dst);
-void ZB(owns_cFFTinv_16_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
-void ZB(owns_rFFT_1_32f)(const Zari32f* src, Zari32f* dst);
-void ZB(owns_rFFT_1_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
-void ZB(owns_rFFT_2_32f)(const Zari32f* src, Zari32f* dst);
-void ZB(owns_rFFT_2_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
-void ZB(owns_rFFTfwd_4_32f)(const Zari32f* src, Zari32f* dst);
-void ZB(owns_rFFTfwd_4_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
-void ZB(owns_rFFTinv_4_32f)(const Zari32f* src, Zari32f* dst);
-void ZB(owns_rFFTinv_4_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
-void ZB(owns_rFFTfwd_8_32f)(const Zari32f* src, Zari32f* dst);
-void ZB(owns_rFFTfwd_8_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
-void ZB(owns_rFFTinv_8_32f)(const Zari32f* src, Zari32f* dst);
-void ZB(owns_rFFTinv_8_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
-void ZB(owns_rFFTfwd_16_32f)(const Zari32f* src, Zari32f* dst);
-void ZB(owns_rFFTfwd_16_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
-void ZB(owns_rFFTinv_16_32f)(const Zari32f* src, Zari32f* dst);
-void ZB(owns_rFFTinv_16_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
 
 // The small-DFT tables, 16 entries each. The DFT entries read the complex plain tables both
 // for complex DFTs of N <= 16 and for the half-length complex step of real DFTs of even N from
