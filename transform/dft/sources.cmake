@@ -9,7 +9,4 @@ list(APPEND ZARI_BUILD_SOURCES ${ZARI_DFT_KERNEL_SOURCES})
 # merging their stores into wider ones.
 set_source_files_properties(${ZARI_DFT_KERNEL_SOURCES} PROPERTIES
   COMPILE_OPTIONS -mprefer-vector-width=128)
-# The tables hold the fixed-size FFT kernels at the power-of-two entries: built once those are.
-if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../fft/small_32f_tables.cpp)
-  list(APPEND ZARI_BUILD_SOURCES dft/small_tables.cpp)
-endif()
+list(APPEND ZARI_BUILD_SOURCES dft/small_tables.cpp)
