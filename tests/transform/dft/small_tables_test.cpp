@@ -38,6 +38,8 @@ struct Tables {
   }
 const Tables kTables[] = {ZARI_T(sse3), ZARI_T(sse42), ZARI_T(avx), ZARI_T(avx2), ZARI_T(avx512)};
 
+void PrintTo(const Tables& t, std::ostream* os) { *os << t.build; }
+
 enum Kind { kCfwd, kCinv, kRfwd, kRinv };
 const char* const kKindName[] = {"complex forward", "complex inverse", "real forward",
                                  "real inverse"};
