@@ -198,20 +198,28 @@ def highlight_path_bytes():
 # The document
 
 class Svg:
-    def __init__(self):
-        self.parts = []
-
     def add(self, s):
         self.parts.append(s)
 
+    # JUCE's parser lets children inherit display="none" and keeps them hidden when the group is
+    # shown later; inside a hidden group every direct child therefore says display="inline".
+    def __init__(self):
+        self.parts = []
+        self.hidden_depth = []
+
+    def _display(self):
+        return ' display="inline"' if self.hidden_depth and self.hidden_depth[-1] else ""
+
     def path(self, d, fill, opacity=None, extra=""):
         op = f' fill-opacity="{opacity}"' if opacity is not None else ""
-        self.add(f'<path{extra} fill="{fill}"{op} d="{d}"/>')
+        self.add(f'<path{extra}{self._display()} fill="{fill}"{op} d="{d}"/>')
 
     def open(self, gid, hidden=False):
-        self.add(f'<g id="{gid}"' + (' display="none"' if hidden else "") + ">")
+        self.add(f'<g id="{gid}"' + (' display="none"' if hidden else self._display()) + ">")
+        self.hidden_depth.append(hidden)
 
     def close(self):
+        self.hidden_depth.pop()
         self.add("</g>")
 
 
