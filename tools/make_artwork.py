@@ -300,9 +300,9 @@ def build():
     label(svg, "LOUDSPEAKER", 277, 112, 8.5, DIM, "medium", 1.8)
     label(svg, "BASS ALIGNMENT", 288, 170, 8.5, DIM, "medium", 1.8)
     label(svg, "PHASE TARGET", 472, 120, 8.5, DIM, "medium", 1.8)
-    # The trace bus ends in two terminals above the phase section.
-    for y in (56, 64):
-        svg.path(circle_path(660, y, 2.5), FAINT)
+    # The traces leave the switch from two terminals and end in two above the phase section.
+    for x, y in ((660, 56), (660, 64), (140, 134), (140, 142)):
+        svg.path(circle_path(x, y, 2.5), FAINT)
 
     # Processing switch with its lines.
     # The two "lines" ids carry the numbered suffixes that drawing tools give repeated ids.
