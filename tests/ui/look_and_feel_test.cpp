@@ -438,6 +438,15 @@ TEST (ToggleButtonDrawing, RingAndDotInTheSquareOfTheShorterSide)
     laf->drawTickBox (pressed.g, button, 4, 4, 16, 16, true, true, true, true);
     EXPECT_EQ (pressed.image.getPixelAt (12, 12).getAlpha(), 255);
 
+    // 30 x 40: the box fills (4, 4, 22, 22) and the text has no room at all.
+    button.setSize (30, 40);
+    Canvas narrow (30, 40);
+    laf->drawToggleButton (narrow.g, button, false, false);
+    EXPECT_GT (narrow.image.getPixelAt (4, 15).getAlpha(), 200);
+    EXPECT_GT (narrow.image.getPixelAt (25, 15).getAlpha(), 100);
+    EXPECT_EQ (coverage (narrow.image, 0, 30, 1, 0, 30), 0.0f);
+    button.setSize (100, 24);
+
     button.setEnabled (false);
     Canvas disabled (100, 24);
     laf->drawToggleButton (disabled.g, button, false, false);

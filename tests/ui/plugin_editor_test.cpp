@@ -338,6 +338,12 @@ TEST (PluginEditor, HardBypassOffGivesBackTheControls)
     PluginEditorInspector in (rig.open());
 
     rig.click (in.hardBypass());
+    rig.click (in.processing());   // ignored while bypassed
+    rig.click (in.minimum());
+    EXPECT_TRUE (rig.processor.processingEnabled);
+    EXPECT_EQ (rig.processor.phaseModel, PhaseModel::Full_Range);
+    EXPECT_EQ (rig.processor.reloads, 0);
+
     rig.click (in.hardBypass());
     EXPECT_TRUE (in.processing().isEnabled());
     EXPECT_TRUE (in.linearFull().isEnabled());
@@ -447,6 +453,22 @@ TEST (PluginEditor, SweepWithoutChangeStopsAtOnce)
     rig.click (in.hardBypass());   // inactive before and after
     EXPECT_TRUE (in.animating());
     EXPECT_TRUE (near (rig.pixel (nearSwitch.x, nearSwitch.y), grey));
+    EXPECT_FALSE (in.animating());
+}
+
+TEST (PluginEditor, SweepRestartsFromTheLastActivitysEnd)
+{
+    EditorRig rig;
+    PluginEditorInspector in (rig.open());
+
+    rig.click (in.processing());   // towards grey
+    rig.now += 0.1;
+    rig.pixel (0, 0);
+    rig.click (in.processing());   // back towards blue, starting from all grey, not from the screen
+    EXPECT_TRUE (near (rig.pixel (onTheBus.x, onTheBus.y), grey));
+    EXPECT_TRUE (near (rig.pixel (nearSwitch.x, nearSwitch.y), grey));
+    rig.now += 0.5;
+    EXPECT_TRUE (near (rig.pixel (onTheBus.x, onTheBus.y), blue));
     EXPECT_FALSE (in.animating());
 }
 
