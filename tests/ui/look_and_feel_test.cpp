@@ -309,12 +309,13 @@ TEST (ComboBoxDrawing, ModelNumberIsBold)
 TEST (ComboBoxDrawing, LabelStaysInvisibleAndCentred)
 {
     ComboRig rig;
-    auto* label = dynamic_cast<juce::Label*> (rig.box.getChildComponent (0));
-    ASSERT_NE (label, nullptr);
 
+    // A colour change makes the box build its label anew; the new one is laid out the same.
     rig.box.setColour (juce::ComboBox::textColourId, juce::Colours::red);
     rig.box.setJustificationType (juce::Justification::centredLeft);
     rig.box.resized();
+    auto* label = dynamic_cast<juce::Label*> (rig.box.getChildComponent (0));
+    ASSERT_NE (label, nullptr);
 
     EXPECT_EQ (label->getBounds(), juce::Rectangle<int> (1, 1, 137, 30));
     EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colours::transparentBlack);
