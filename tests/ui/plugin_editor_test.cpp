@@ -6,6 +6,11 @@
 
 namespace
 {
+#include "HighlightPathData.h"
+}
+
+namespace
+{
 using ui_test::pumpMessages;
 using ui_test::EditorRig;
 
@@ -222,6 +227,21 @@ TEST (PluginEditor, PicturesSitUnderTheirControls)
         ASSERT_NE (lines, nullptr) << id;
         EXPECT_FALSE (lines->isVisible());
     }
+
+    // The highlight outline fits its target area exactly, so the editor draws it unscaled over
+    // the hidden lines.
+    juce::Path highlight;
+    highlight.loadPathFromData (highlightPathData, sizeof (highlightPathData));
+    const auto target = juce::Rectangle<float> (140.0f, 55.0f, 520.0f, 88.0f);
+    const auto outline = highlight.getBounds().translated (348.555f, -438.14f);
+    EXPECT_NEAR (outline.getX(), target.getX(), 0.01f);
+    EXPECT_NEAR (outline.getY(), target.getY(), 0.01f);
+    EXPECT_NEAR (outline.getRight(), target.getRight(), 0.01f);
+    EXPECT_NEAR (outline.getBottom(), target.getBottom(), 0.01f);
+    const auto lines = dynamic_cast<juce::Drawable*> (findFirstChildWithName (in.group ("processing-enabled-on"), "lines"))
+                           ->getDrawableBounds().translated (348.555f, -438.14f);
+    EXPECT_TRUE (lines.expanded (0.01f).contains (outline) && outline.expanded (0.01f).contains (lines))
+        << lines.toString();
 
     auto* about = in.group ("show-about-screen");
     ASSERT_NE (about, nullptr);
