@@ -23,7 +23,7 @@ template <bool Inv>
 void passes(double* area, size_t n, size_t npts, int r1, const double* tw, double* out,
             int mode) {
   size_t d = r1, rest = n / r1;
-  for (;;) {
+  for (; rest >= 4;) {
     if (rest == 8) return final_pass<8, Inv, V2>(area, out, npts, d, tw, mode);
     if (rest == 4) return final_pass<4, Inv, V2>(area, out, npts, d, tw, mode);
     if (rest == 16 || rest == 32 || rest == 128) {
@@ -186,7 +186,8 @@ Plan plan_of(size_t n) {
     d *= r;
   }
   p.span = d;
-  for (size_t rest = n / d; rest != 4;) {
+  // A length outside 2^11 .. 2^18 never meets R = 4; the bound keeps it from running away.
+  for (size_t rest = n / d; rest > 4 && p.nwhole < 8;) {
     const int r = (even || rest == 16) ? 4 : 8;
     p.whole[p.nwhole++] = r;
     rest /= r;

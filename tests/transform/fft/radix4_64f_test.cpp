@@ -511,13 +511,17 @@ TEST_P(Radix4_64f, InPlaceAlignmentModesAndWorkBuffer) {
 TEST_P(Radix4_64f, NormalOrderEqualsInPlaceOnBitReversedInput) {
   const Row& row = GetParam();
   ZARI_REQUIRE_BUILD(row.build);
+  // A work buffer off its usual 64-byte alignment is read and written with unaligned accesses
+  // like everything else the caller hands in.
   struct Case {
     size_t src_off, dst_off;
     bool in_place, null_work;
+    size_t work_off;
   };
-  const Case cases[] = {{0, 0, false, true}, {0, 0, false, false}, {8, 0, false, false},
-                        {0, 8, false, false}, {24, 16, false, false}, {0, 0, true, false},
-                        {8, 8, true, false},  {16, 16, true, false}};
+  const Case cases[] = {{0, 0, false, true, 0},  {0, 0, false, false, 0}, {8, 0, false, false, 0},
+                        {0, 8, false, false, 0}, {24, 16, false, false, 0}, {0, 0, true, false, 0},
+                        {8, 8, true, false, 0},  {16, 16, true, false, 0}, {0, 0, true, false, 8},
+                        {0, 8, false, false, 16}};
   const size_t vec = row.family == Family::sse2 ? 16 : 32;
   for (int m = row.norm_lo; m <= row.norm_hi; ++m) {
     const size_t n = size_t(1) << m;
@@ -541,8 +545,9 @@ TEST_P(Radix4_64f, NormalOrderEqualsInPlaceOnBitReversedInput) {
         const std::string what = tag("normal order", m, inv) + " src+" +
                                  std::to_string(c.src_off) + " dst+" + std::to_string(c.dst_off) +
                                  (c.in_place ? " in place" : "") +
-                                 (c.null_work ? " no work buffer" : "");
-        Guarded<cd> src(n, c.src_off), dst(n, c.dst_off), work(n);
+                                 (c.null_work ? " no work buffer" : "") + " work+" +
+                                 std::to_string(c.work_off);
+        Guarded<cd> src(n, c.src_off), dst(n, c.dst_off), work(n, c.work_off);
         src.fill(x);
         Guarded<cd>& out = c.in_place ? src : dst;
         fn(reinterpret_cast<const Zari64fc*>(src.data()), zc(out), int64_t(n),
@@ -585,8 +590,10 @@ TEST_P(Radix4Core_64f, EachSpectrumIsTheEntrysTransformOfItsResidue) {
   struct Case {
     size_t src_off, dst_off;
     bool in_place;
+    size_t work_off;
   };
-  const Case cases[] = {{0, 0, false}, {8, 0, false}, {0, 8, false}, {0, 0, true}, {8, 8, true}};
+  const Case cases[] = {{0, 0, false, 0}, {8, 0, false, 0}, {0, 8, false, 0},
+                        {0, 0, true, 0},  {8, 8, true, 0},  {0, 8, false, 8}};
   for (int m = 4; m <= 13; ++m) {
     const size_t n = size_t(1) << m;
     Tables t(Family::sse2, m);
@@ -609,7 +616,7 @@ TEST_P(Radix4Core_64f, EachSpectrumIsTheEntrysTransformOfItsResidue) {
         const std::string what = tag("core", m, inv) + " src+" + std::to_string(c.src_off) +
                                  " dst+" + std::to_string(c.dst_off) +
                                  (c.in_place ? " in place" : "");
-        Guarded<cd> src(8 * n, c.src_off), dst(2 * n, c.dst_off), work(2 * n);
+        Guarded<cd> src(8 * n, c.src_off), dst(2 * n, c.dst_off), work(2 * n, c.work_off);
         src.fill(x);
         const bool no_work = !c.in_place && c.dst_off % 16 == 0;
         Zari64fc* out = c.in_place ? zc(src) : zc(dst);
