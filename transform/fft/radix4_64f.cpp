@@ -23,7 +23,7 @@ template <bool Inv>
 void passes(double* area, size_t n, size_t npts, int r1, const double* tw, double* out,
             int mode) {
   size_t d = r1, rest = n / r1;
-  for (; rest >= 4;) {
+  while (rest >= 4) {
     if (rest == 8) return final_pass<8, Inv, V2>(area, out, npts, d, tw, mode);
     if (rest == 4) return final_pass<4, Inv, V2>(area, out, npts, d, tw, mode);
     if (rest == 16 || rest == 32 || rest == 128) {
@@ -49,9 +49,13 @@ K64_INLINE void first_group(const V2* a, double* area, size_t p) {
   put_split<R>(area, p, z);
 }
 
+// Reads data front to back, fetching a few groups ahead (a prefetch past the end is harmless).
 template <int R, bool Inv>
 void first_inplace(const double* data, double* area, size_t n) {
   for (size_t g = 0; g < n; g += R) {
+    const char* ahead = reinterpret_cast<const char*>(data + 2 * g) + 512;
+    _mm_prefetch(ahead, _MM_HINT_T0);
+    if constexpr (R == 8) _mm_prefetch(ahead + 64, _MM_HINT_T0);
     V2 a[R];
 #pragma GCC unroll 8
     for (int u = 0; u < R; ++u) a[rho<R>(u)] = ld1(data + 2 * (g + u));
@@ -207,6 +211,8 @@ template <bool Inv>
 void first_inplace(const double* data, double* area, size_t from, size_t to) {
   for (size_t g = from; g < to; g += 8) {
     const double* x = data + 2 * g;
+    _mm_prefetch(reinterpret_cast<const char*>(x) + 512, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(x) + 576, _MM_HINT_T0);
     V4 a[4], z[4];
 #pragma GCC unroll 4
     for (int u = 0; u < 4; ++u) a[rho<4>(u)] = ld2(x + 2 * u, x + 2 * (u + 4));
