@@ -20,8 +20,7 @@ K64_INLINE int first_radix(size_t n) { return (n == 64 || (n >= 512 && n != 1024
 
 // Every pass after the first, over npts points (one transform of n, or several back to back).
 template <bool Inv>
-void passes(double* area, size_t n, size_t npts, int r1, const double* tw, double* out,
-            int mode) {
+void passes(double* area, size_t n, size_t npts, int r1, const double* tw, double* out, int mode) {
   size_t d = r1, rest = n / r1;
   while (rest >= 4) {
     if (rest == 8) return final_pass<8, Inv, V2>(area, out, npts, d, tw, mode);
@@ -100,8 +99,8 @@ void first_gather(const double* src, double* area, size_t n, int r1, const int32
 }
 
 template <bool Inv>
-void norm(const Zari64fc* src_c, Zari64fc* dst_c, size_t n, const double* tw,
-          const int32_t* index, void* work) {
+void norm(const Zari64fc* src_c, Zari64fc* dst_c, size_t n, const double* tw, const int32_t* index,
+          void* work) {
   const double* src = reinterpret_cast<const double*>(src_c);
   double* dst = reinterpret_cast<double*>(dst_c);
   if (n == 8) {
@@ -126,8 +125,8 @@ void norm(const Zari64fc* src_c, Zari64fc* dst_c, size_t n, const double* tw,
 // serves both from one table entry (their points are neighbours), and the passes run over both
 // spectra as one 2n-point area, spectrum s at points s*n on, both left in split blocks.
 template <bool Inv>
-void core(const Zari64fc* src_c, Zari64fc* dst_c, size_t n, const double* tw,
-          const int32_t* index, void* work) {
+void core(const Zari64fc* src_c, Zari64fc* dst_c, size_t n, const double* tw, const int32_t* index,
+          void* work) {
   const double* src = reinterpret_cast<const double*>(src_c);
   double* dst = reinterpret_cast<double*>(dst_c);
   double* area = (dst != src && aligned(dst, 16)) ? dst : static_cast<double*>(work);
@@ -288,8 +287,8 @@ void gather8(const double* src, double* area, size_t n, const int32_t* index) {
 }
 
 template <bool Inv>
-void norm(const Zari64fc* src_c, Zari64fc* dst_c, size_t n, const double* tw,
-          const int32_t* index, void* work) {
+void norm(const Zari64fc* src_c, Zari64fc* dst_c, size_t n, const double* tw, const int32_t* index,
+          void* work) {
   const double* src = reinterpret_cast<const double*>(src_c);
   double* dst = reinterpret_cast<double*>(dst_c);
   double* area = (dst != src && aligned(dst, 32)) ? dst : static_cast<double*>(work);

@@ -26,10 +26,8 @@ using cd = std::complex<double>;
 using cld = std::complex<long double>;
 
 using InFn = void (*)(Zari64fc*, int64_t, const double*, void*, int32_t);
-using NormFn = void (*)(const Zari64fc*, Zari64fc*, int64_t, const double*, const int32_t*,
-                        void*);
-using CoreFn = void (*)(const Zari64fc*, Zari64fc*, intptr_t, const double*, const int32_t*,
-                        void*);
+using NormFn = void (*)(const Zari64fc*, Zari64fc*, int64_t, const double*, const int32_t*, void*);
+using CoreFn = void (*)(const Zari64fc*, Zari64fc*, intptr_t, const double*, const int32_t*, void*);
 using ScalarFn = void (*)(Zari64fc*, int, const double*);
 
 // Split blocks of 2 points in 128-bit builds, of 4 in 256-bit ones; sse3 has a scalar kernel.
@@ -52,20 +50,22 @@ struct RowName {
   }
 };
 
-#define R64_ROW(b, owns, fam, fused, ilo, ihi, nlo, nhi)                                  \
-  Row {                                                                                   \
-    #b, fam, fused, &zari::b::b##_##owns##_cRadix4Fwd_64fc,                               \
-        &zari::b::b##_##owns##_cRadix4Inv_64fc, &zari::b::b##_##owns##_cRadix4FwdNorm_64fc, \
-        &zari::b::b##_##owns##_cRadix4InvNorm_64fc, ilo, ihi, nlo, nhi                    \
-  }
+// Pointers to one build's routines; sse3m spells owns_ as zari_.
+#define R64_INPLACE(b, owns) \
+  &zari::b::b##_##owns##_cRadix4Fwd_64fc, &zari::b::b##_##owns##_cRadix4Inv_64fc
+#define R64_NORM(b, owns) \
+  &zari::b::b##_##owns##_cRadix4FwdNorm_64fc, &zari::b::b##_##owns##_cRadix4InvNorm_64fc
+#define R64_CORE(b, owns) \
+  &zari::b::b##_##owns##_cFftFwd_CoreMT_64fc, &zari::b::b##_##owns##_cFftInv_CoreMT_64fc
+
 // The 128-bit in-place kernels serve 16 to 2^17 points, their entries 8 and 16 to 2^17; the
 // 256-bit in-place kernels serve 2^11 to 2^18 (their callers' rows), their entries 16 to 2^18.
 const Row kRows[] = {
-    R64_ROW(sse3m, zari, Family::sse2, false, 4, 17, 3, 17),
-    R64_ROW(sse42, owns, Family::sse2, false, 4, 17, 3, 17),
-    R64_ROW(avx, owns, Family::avx, false, 11, 18, 4, 18),
-    R64_ROW(avx2, owns, Family::avx, true, 11, 18, 4, 18),
-    R64_ROW(avx512, owns, Family::avx, true, 11, 18, 4, 18),
+    {"sse3m", Family::sse2, false, R64_INPLACE(sse3m, zari), R64_NORM(sse3m, zari), 4, 17, 3, 17},
+    {"sse42", Family::sse2, false, R64_INPLACE(sse42, owns), R64_NORM(sse42, owns), 4, 17, 3, 17},
+    {"avx", Family::avx, false, R64_INPLACE(avx, owns), R64_NORM(avx, owns), 11, 18, 4, 18},
+    {"avx2", Family::avx, true, R64_INPLACE(avx2, owns), R64_NORM(avx2, owns), 11, 18, 4, 18},
+    {"avx512", Family::avx, true, R64_INPLACE(avx512, owns), R64_NORM(avx512, owns), 11, 18, 4, 18},
 };
 
 // ---- tables, from their description ------------------------------------------------------
@@ -289,8 +289,7 @@ void m_bf8(bool inv, R8 form, const C* a, C* z) {
     const C d1 = a[1] - a[5], s15 = a[1] + a[5], s37 = a[7] + a[3], n3 = a[7] - a[3];
     const C cd1 = times(kC, d1), cn3 = times(kC, n3);
     const C f0 = e0 + s26, f2 = e0 - s26, g0 = s37 + s15, zz = s37 - s15;
-    const C p7 = cn3 + cd1, p5 = cn3 - cd1, v2 = d0 + p7, v3 = d0 - p7, q5 = p5 + n2,
-            q7 = p5 - n2;
+    const C p7 = cn3 + cd1, p5 = cn3 - cd1, v2 = d0 + p7, v3 = d0 - p7, q5 = p5 + n2, q7 = p5 - n2;
     z[0] = f0 + g0;
     z[4] = f0 - g0;
     z[2] = rp(inv, f2, zz);
@@ -440,8 +439,8 @@ TEST_P(Radix4_64f, InPlaceMatchesModelAndReference) {
       EXPECT_TRUE(same_bits(out[inv].data(), want.data(), n)) << tag("model", m, inv);
       expect_accurate(out[inv], inv ? conj(x) : x, inv, m, tag("accuracy", m, inv));
     }
-    EXPECT_TRUE(same_values(out[1], conj(out[0]))) << "inverse(conj x) != conj forward(x), order "
-                                                   << m;
+    EXPECT_TRUE(same_values(out[1], conj(out[0])))
+        << "inverse(conj x) != conj forward(x), order " << m;
   }
 }
 
@@ -489,9 +488,8 @@ TEST_P(Radix4_64f, InPlaceAlignmentModesAndWorkBuffer) {
           Guarded<cd> data(n, offset), work(n);
           data.fill(x);
           fn(zc(data), int64_t(n), t.tw.data(), work.data(), mode);
-          const std::string what =
-              tag("in place", m, inv) + " offset " + std::to_string(offset) + " mode " +
-              std::to_string(mode);
+          const std::string what = tag("in place", m, inv) + " offset " + std::to_string(offset) +
+                                   " mode " + std::to_string(mode);
           const std::vector<cd> got = mode == 1 ? data.values() : from_split(data.values(), lanes);
           EXPECT_TRUE(same_bits(got.data(), want.data(), n)) << what;
           EXPECT_TRUE(data.guards_intact()) << what;
@@ -518,9 +516,9 @@ TEST_P(Radix4_64f, NormalOrderEqualsInPlaceOnBitReversedInput) {
     bool in_place, null_work;
     size_t work_off;
   };
-  const Case cases[] = {{0, 0, false, true, 0},  {0, 0, false, false, 0}, {8, 0, false, false, 0},
+  const Case cases[] = {{0, 0, false, true, 0},  {0, 0, false, false, 0},   {8, 0, false, false, 0},
                         {0, 8, false, false, 0}, {24, 16, false, false, 0}, {0, 0, true, false, 0},
-                        {8, 8, true, false, 0},  {16, 16, true, false, 0}, {0, 0, true, false, 8},
+                        {8, 8, true, false, 0},  {16, 16, true, false, 0},  {0, 0, true, false, 8},
                         {0, 8, false, false, 16}};
   const size_t vec = row.family == Family::sse2 ? 16 : 32;
   for (int m = row.norm_lo; m <= row.norm_hi; ++m) {
@@ -542,11 +540,10 @@ TEST_P(Radix4_64f, NormalOrderEqualsInPlaceOnBitReversedInput) {
         // Eight points have a path of their own that reads no table and no work buffer.
         const bool in_dst = n == 8 || (!c.in_place && c.dst_off % vec == 0);
         if (c.null_work && !in_dst) continue;
-        const std::string what = tag("normal order", m, inv) + " src+" +
-                                 std::to_string(c.src_off) + " dst+" + std::to_string(c.dst_off) +
-                                 (c.in_place ? " in place" : "") +
-                                 (c.null_work ? " no work buffer" : "") + " work+" +
-                                 std::to_string(c.work_off);
+        const std::string what =
+            tag("normal order", m, inv) + " src+" + std::to_string(c.src_off) + " dst+" +
+            std::to_string(c.dst_off) + (c.in_place ? " in place" : "") +
+            (c.null_work ? " no work buffer" : "") + " work+" + std::to_string(c.work_off);
         Guarded<cd> src(n, c.src_off), dst(n, c.dst_off), work(n, c.work_off);
         src.fill(x);
         Guarded<cd>& out = c.in_place ? src : dst;
@@ -572,12 +569,8 @@ struct CoreRow {
   NormFn nfwd, ninv;
 };
 void PrintTo(const CoreRow& r, std::ostream* os) { *os << r.build; }
-#define R64_CORE(b, owns)                                                                    \
-  CoreRow {                                                                                  \
-    #b, &zari::b::b##_##owns##_cFftFwd_CoreMT_64fc, &zari::b::b##_##owns##_cFftInv_CoreMT_64fc, \
-        &zari::b::b##_##owns##_cRadix4FwdNorm_64fc, &zari::b::b##_##owns##_cRadix4InvNorm_64fc \
-  }
-const CoreRow kCoreRows[] = {R64_CORE(sse3m, zari), R64_CORE(sse42, owns)};
+const CoreRow kCoreRows[] = {{"sse3m", R64_CORE(sse3m, zari), R64_NORM(sse3m, zari)},
+                             {"sse42", R64_CORE(sse42, owns), R64_NORM(sse42, owns)}};
 
 class Radix4Core_64f : public ::testing::TestWithParam<CoreRow> {};
 
@@ -620,9 +613,8 @@ TEST_P(Radix4Core_64f, EachSpectrumIsTheEntrysTransformOfItsResidue) {
         src.fill(x);
         const bool no_work = !c.in_place && c.dst_off % 16 == 0;
         Zari64fc* out = c.in_place ? zc(src) : zc(dst);
-        (inv ? row.inv : row.fwd)(reinterpret_cast<const Zari64fc*>(src.data()), out,
-                                  intptr_t(n), t.tw.data(), t.index.data(),
-                                  no_work ? nullptr : work.data());
+        (inv ? row.inv : row.fwd)(reinterpret_cast<const Zari64fc*>(src.data()), out, intptr_t(n),
+                                  t.tw.data(), t.index.data(), no_work ? nullptr : work.data());
         std::vector<cd> got(2 * n);
         std::memcpy(got.data(), out, 2 * n * sizeof(cd));
         got = from_split(got, 2);
@@ -652,8 +644,8 @@ TEST(Radix4Scalar_64f, AccurateAtEveryOrderAndAlignment) {
     for (size_t i = 0; i < n; ++i) real[i] = {x[i].real(), 0.0};
     std::vector<cd> fwd_real;
     for (bool inv : {false, true}) {
-      const ScalarFn fn = inv ? &zari::sse3::sse3_owns_cRadix4Inv_64fc
-                              : &zari::sse3::sse3_owns_cRadix4Fwd_64fc;
+      const ScalarFn fn =
+          inv ? &zari::sse3::sse3_owns_cRadix4Inv_64fc : &zari::sse3::sse3_owns_cRadix4Fwd_64fc;
       std::vector<cd> first;
       for (size_t offset : {0, 8, 24}) {
         Guarded<cd> data(n, offset);
