@@ -7,3 +7,5 @@
 #include "core/builds.h"
 
 #include "core/memory_api.h"
+#include "core/fill_copy_api.h"
+#include "core/vector_api.h"
