@@ -86,11 +86,10 @@ void copy_blocks128(const u8* s, u8* d, std::size_t n) {
 
 void copy_sse3(const u8* s, u8* d, std::size_t n) {
   if (n < 16) return copy_below16(s, d, n);
-  const std::uintptr_t a = addr(d);
-  if (a & 1) { move<1>(s, d); s += 1; d += 1; n -= 1; }
-  if (a & 2) { move<2>(s, d); s += 2; d += 2; n -= 2; }
-  if (a & 4) { move<4>(s, d); s += 4; d += 4; n -= 4; }
-  if (a & 8) { move<8>(s, d); s += 8; d += 8; n -= 8; }
+  if (addr(d) & 1) { move<1>(s, d); s += 1; d += 1; n -= 1; }
+  if (addr(d) & 2) { move<2>(s, d); s += 2; d += 2; n -= 2; }
+  if (addr(d) & 4) { move<4>(s, d); s += 4; d += 4; n -= 4; }
+  if (addr(d) & 8) { move<8>(s, d); s += 8; d += 8; n -= 8; }
   if (n < 128) return copy_below128(s, d, n);
   int est;
   if (n > 131072 && (est = estimate()) > 0 && n > std::size_t(est) / 2) {
@@ -265,11 +264,10 @@ void fill(u8* d, std::size_t n, u8 byte) {
   const uint64_t v8 = 0x0101010101010101ull * byte;
   const __m128i v16 = _mm_set1_epi64x(int64_t(v8));
   if (n < 16) return fill_below16(d, n, v8);
-  const std::uintptr_t a = addr(d);
-  if (a & 1) { std::memcpy(d, &v8, 1); d += 1; n -= 1; }
-  if (a & 2) { std::memcpy(d, &v8, 2); d += 2; n -= 2; }
-  if (a & 4) { std::memcpy(d, &v8, 4); d += 4; n -= 4; }
-  if (a & 8) { std::memcpy(d, &v8, 8); d += 8; n -= 8; }
+  if (addr(d) & 1) { std::memcpy(d, &v8, 1); d += 1; n -= 1; }
+  if (addr(d) & 2) { std::memcpy(d, &v8, 2); d += 2; n -= 2; }
+  if (addr(d) & 4) { std::memcpy(d, &v8, 4); d += 4; n -= 4; }
+  if (addr(d) & 8) { std::memcpy(d, &v8, 8); d += 8; n -= 8; }
   if (n < 64) return fill_below64(d, n, v16, v8);
   int est;
   if (n > 524288 && (est = estimate()) > 0 && n >= std::size_t(est)) {
