@@ -52,7 +52,7 @@ void blocks4_by_sources(const C* s1, const C* s2, C* d, std::size_t blocks) {
 template <Acc A>
 void sse_loop(const C* s1, const C* s2, C* d, std::size_t n) {
   std::size_t i = 0;
-  const auto single = [&](std::size_t k) { d[k] = mac_separate<A>(s1[k], s2[k], d[k]); };
+  const auto single = [&](std::size_t k) { st(d + k, mac_separate<A>(ld(s1 + k), ld(s2 + k), ld(d + k))); };
   if (n >= 5) {
     const bool unaligned = (addr(d) & 7) != 0;
     if (!unaligned && (addr(d) & 15)) single(i++);
@@ -70,14 +70,14 @@ void sse_loop(const C* s1, const C* s2, C* d, std::size_t n) {
 template <bool AD, bool A1, bool A2>
 void blocks_64fc(const Zari64fc* s1, const Zari64fc* s2, Zari64fc* d, std::size_t n) {
   const auto ld = [](const Zari64fc* p, bool a) {
-    return a ? _mm_load_pd(&p->re) : _mm_loadu_pd(&p->re);
+    return a ? _mm_load_pd(dp(p)) : _mm_loadu_pd(dp(p));
   };
   for (std::size_t k = 0; k < n; ++k) {
     const __m128d a = ld(s1 + k, A1), b = ld(s2 + k, A2), acc = ld(d + k, AD);
     const __m128d p1 = _mm_mul_pd(a, _mm_movedup_pd(b));
     const __m128d p2 = _mm_mul_pd(_mm_shuffle_pd(a, a, 1), _mm_unpackhi_pd(b, b));
     const __m128d r = _mm_addsub_pd(_mm_add_pd(p1, acc), p2);
-    if (AD) _mm_store_pd(&d[k].re, r); else _mm_storeu_pd(&d[k].re, r);
+    if (AD) _mm_store_pd(dp(d + k), r); else _mm_storeu_pd(dp(d + k), r);
   }
 }
 

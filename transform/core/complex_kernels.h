@@ -4,6 +4,7 @@
 #define ZARI_CORE_COMPLEX_KERNELS_H
 
 #include <cstdint>
+#include <cstring>
 #include <immintrin.h>
 
 #include "core/build.h"
@@ -13,6 +14,22 @@ ZARI_BUILD_BEGIN
 namespace {
 
 inline std::uintptr_t addr(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+
+// Element access that holds at any address: arrays need not be aligned to their elements.
+template <class T>
+inline T ld(const T* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <class T>
+inline void st(T* p, T v) {
+  std::memcpy(p, &v, sizeof v);
+}
+inline const float* fp(const Zari32fc* p) { return reinterpret_cast<const float*>(p); }
+inline float* fp(Zari32fc* p) { return reinterpret_cast<float*>(p); }
+inline const double* dp(const Zari64fc* p) { return reinterpret_cast<const double*>(p); }
+inline double* dp(Zari64fc* p) { return reinterpret_cast<double*>(p); }
 
 // Where the accumulator of a multiply-accumulate enters the sum. First: added to the product
 // of the real parts before the cross term; Last: added to the finished product; None: a plain

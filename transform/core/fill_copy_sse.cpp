@@ -57,8 +57,10 @@ inline void copy_below16(const u8* s, u8* d, std::size_t n) {
 // 8-byte halves: an unaligned 16-byte load costs more than two 8-byte loads on the processors
 // this build is for.
 inline __m128i load_halves(const u8* p) {
-  __m128d v = _mm_load_sd(reinterpret_cast<const double*>(p));
-  return _mm_castpd_si128(_mm_loadh_pd(v, reinterpret_cast<const double*>(p + 8)));
+  int64_t lo, hi;
+  std::memcpy(&lo, p, 8);
+  std::memcpy(&hi, p + 8, 8);
+  return _mm_set_epi64x(hi, lo);
 }
 
 // Below 128 bytes, destination aligned.

@@ -15,7 +15,7 @@ using C = Zari32fc;
 #if defined(ZARI_BUILD_AVX) || defined(ZARI_BUILD_AVX2) || defined(ZARI_BUILD_AVX512)
 
 inline void single(const C* s1, const C* s2, C* d, std::size_t k) {
-  d[k] = mac_build<Acc::None>(s1[k], s2[k], C{});
+  st(d + k, mac_build<Acc::None>(ld(s1 + k), ld(s2 + k), C{}));
 }
 inline void block4(const C* s1, const C* s2, C* d) {
   store4(d, mac4<Acc::None>(load4(s1), load4(s2), _mm256_setzero_ps()));
@@ -34,8 +34,8 @@ void mul(const C* s1, const C* s2, C* d, std::size_t n, bool /*in_place*/) {
       block4(s1 + i + 4, s2 + i + 4, d + i + 4);
     }
     for (; n - i >= 2; i += 2) {
-      const __m128 a = _mm_loadu_ps(&s1[i].re), b = _mm_loadu_ps(&s2[i].re);
-      _mm_storeu_ps(&d[i].re, mac2<Acc::None>(a, b, a));
+      const __m128 a = _mm_loadu_ps(fp(s1 + i)), b = _mm_loadu_ps(fp(s2 + i));
+      _mm_storeu_ps(fp(d + i), mac2<Acc::None>(a, b, a));
     }
   }
   for (; i < n; ++i) single(s1, s2, d, i);

@@ -33,7 +33,7 @@ inline typename Vec128<T>::type load(const T* p) {
     if (Aligned) return _mm_load_ps(p);
   } else {
     if (Aligned) return _mm_load_pd(p);
-    return _mm_loadh_pd(_mm_load_sd(p), p + 1);
+    return _mm_set_pd(ld(p + 1), ld(p));
   }
 #endif
   return ldu(V{}, p);
@@ -45,8 +45,8 @@ inline void store(T* p, typename Vec128<T>::type v) {
     if (Aligned) return _mm_store_ps(p, v);
   } else {
     if (Aligned) return _mm_store_pd(p, v);
-    _mm_storel_pd(p, v);
-    return _mm_storeh_pd(p + 1, v);
+    st(p, _mm_cvtsd_f64(v));
+    return st(p + 1, _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)));
   }
 #endif
   stu(p, v);
@@ -75,7 +75,7 @@ void mulc(T val, T* p, std::size_t n) {
   if (n >= kShort) {
     const bool unaligned = (addr(p) % sizeof(T)) != 0;
     if (!unaligned)
-      for (; addr(p + i) & 15; ++i) p[i] *= val;
+      for (; addr(p + i) & 15; ++i) st(p + i, ld(p + i) * val);
     const std::size_t count = (n - i) / B;
     if (unaligned)
       blocks<T, false>(val, p + i, count);
@@ -83,7 +83,7 @@ void mulc(T val, T* p, std::size_t n) {
       blocks<T, true>(val, p + i, count);
     i += count * B;
   }
-  for (; i < n; ++i) p[i] *= val;
+  for (; i < n; ++i) st(p + i, ld(p + i) * val);
 }
 
 #elif defined(ZARI_BUILD_AVX) || defined(ZARI_BUILD_AVX2)
@@ -110,7 +110,7 @@ void fours_then_singles(T val, T* p, std::size_t n, std::size_t& i) {
     const __m256d v = _mm256_set1_pd(val);
     for (; n - i >= 4; i += 4) scale(p + i, v);
   }
-  for (; i < n; ++i) p[i] *= val;
+  for (; i < n; ++i) st(p + i, ld(p + i) * val);
 }
 
 template <class T>
@@ -119,10 +119,10 @@ void mulc(T val, T* p, std::size_t n) {
   const std::size_t h = ((32 - (addr(p) & 31)) & 31) / sizeof(T);
   if (n < 16 || (addr(p) % sizeof(T)) || n < h + 16) {
     if (Build::index == 3) fours_then_singles(val, p, n, i);
-    for (; i < n; ++i) p[i] *= val;
+    for (; i < n; ++i) st(p + i, ld(p + i) * val);
     return;
   }
-  for (; i < h; ++i) p[i] *= val;
+  for (; i < h; ++i) st(p + i, ld(p + i) * val);
   if constexpr (sizeof(T) == 4) {
     const __m256 v = _mm256_set1_ps(val);
     for (; n - i >= 16; i += 16) { scale(p + i, v); scale(p + i + 8, v); }

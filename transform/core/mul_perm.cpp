@@ -13,12 +13,12 @@ using CD = Zari64fc;
 // d = a*b with each partial product rounded; b is read one double at a time.
 template <bool AlignedA, bool AlignedD>
 void mpy(const CD* a, const CD* b, CD* d, std::size_t count) {
-  const auto one = [](const CD* pa, const CD* pb, CD* pd, bool la, bool ld) {
-    const __m128d x = la ? _mm_load_pd(&pa->re) : _mm_loadu_pd(&pa->re);
-    const __m128d p1 = _mm_mul_pd(x, _mm_load1_pd(&pb->re));
-    const __m128d p2 = _mm_mul_pd(_mm_shuffle_pd(x, x, 1), _mm_load1_pd(&pb->im));
+  const auto one = [](const CD* pa, const CD* pb, CD* pd, bool la, bool ad) {
+    const __m128d x = la ? _mm_load_pd(dp(pa)) : _mm_loadu_pd(dp(pa));
+    const __m128d p1 = _mm_mul_pd(x, _mm_set1_pd(ld(dp(pb))));
+    const __m128d p2 = _mm_mul_pd(_mm_shuffle_pd(x, x, 1), _mm_set1_pd(ld(dp(pb) + 1)));
     const __m128d r = _mm_addsub_pd(p1, p2);
-    if (ld) _mm_store_pd(&pd->re, r); else _mm_storeu_pd(&pd->re, r);
+    if (ad) _mm_store_pd(dp(pd), r); else _mm_storeu_pd(dp(pd), r);
   };
   std::size_t k = 0;
   for (; count - k >= 2; k += 2) {
@@ -54,8 +54,8 @@ void ZB(ownps_Mpy2_64fc)(const Zari64fc* pSrc, Zari64fc* pSrcDst, uint32_t count
 ZariStatus ZB(zariMulPerm_64f_I)(const Zari64f* pSrc, Zari64f* pSrcDst, int len) {
   if (!pSrc || !pSrcDst) return statusNullPointer;
   if (len <= 0) return statusBadSize;
-  pSrcDst[0] *= pSrc[0];
-  if (len % 2 == 0) pSrcDst[1] *= pSrc[1];
+  st(pSrcDst, ld(pSrcDst) * ld(pSrc));
+  if (len % 2 == 0) st(pSrcDst + 1, ld(pSrcDst + 1) * ld(pSrc + 1));
   const std::size_t f = first_pair(len), m = (std::size_t(len) - f) / 2;
   if (m > 0)
     ZB(ownps_Mpy2_64fc)(reinterpret_cast<const CD*>(pSrc + f), reinterpret_cast<CD*>(pSrcDst + f), uint32_t(m));
@@ -69,8 +69,8 @@ ZariStatus ZB(zariMulPerm_64f)(const Zari64f* pSrc1, const Zari64f* pSrc2, Zari6
   if (pDst == pSrc1) return ZB(zariMulPerm_64f_I)(pSrc2, pDst, len);
   if (!pSrc1 || !pSrc2 || !pDst) return statusNullPointer;
   if (len <= 0) return statusBadSize;
-  pDst[0] = pSrc1[0] * pSrc2[0];
-  if (len % 2 == 0) pDst[1] = pSrc1[1] * pSrc2[1];
+  st(pDst, ld(pSrc1) * ld(pSrc2));
+  if (len % 2 == 0) st(pDst + 1, ld(pSrc1 + 1) * ld(pSrc2 + 1));
   const std::size_t f = first_pair(len), m = (std::size_t(len) - f) / 2;
   if (m > 0)
     ZB(ownps_Mpy3_64fc)(reinterpret_cast<const CD*>(pSrc1 + f), reinterpret_cast<const CD*>(pSrc2 + f),

@@ -11,6 +11,7 @@
 
 #include "core/cpu.h"
 #include "support/builds.h"
+#include "transform/core/fenced.h"
 #include "zari.h"
 
 namespace {
@@ -116,6 +117,28 @@ TEST_P(Copy, NullPointersAreReportedBeforeTheLengthAndNothingIsWritten) {
   EXPECT_EQ(GetParam().fn(a.src, a.dst, 0), statusBadSize);
   EXPECT_EQ(GetParam().fn(a.src, a.dst, -1), statusBadSize);
   EXPECT_TRUE(a.difference().empty());
+}
+
+// The source read by nothing but the bytes it holds: it ends where an inaccessible page
+// begins, or (under AddressSanitizer) a few poisoned bytes before it, and the bytes before it
+// are poisoned too. The lengths and gaps put the source 4, 8 and 12 bytes past a 16-byte
+// boundary: the realigned loop of sse42, whose aligned loads must stay inside the source.
+TEST_P(Copy, ReadsNothingOutsideTheSource) {
+  ZARI_REQUIRE_BUILD(GetParam().build);
+  std::vector<std::size_t> lens;
+  for (std::size_t n = 1; n <= 400; ++n) lens.push_back(n);
+  for (std::size_t n : {4092, 4100, 16388, 32764, 32780, 131084, 1048588}) lens.push_back(n);
+  for (std::size_t len : lens)
+    for (std::size_t gap : {0, 4, 8, 12}) {
+      const std::size_t dof = gap == 4 ? 5 : 0;
+      zari_test::Fenced src(len, gap);
+      src.fence_start();
+      u8* s = src.as<u8>();
+      for (std::size_t i = 0; i < len; ++i) s[i] = u8(i * 7 + 1);
+      std::vector<u8> dst(len + 64);
+      ASSERT_EQ(GetParam().fn(s, dst.data() + dof, int(len)), statusOk);
+      ASSERT_EQ(std::memcmp(dst.data() + dof, s, len), 0) << len;
+    }
 }
 
 const BuildFn<CopyFn> kCopyRows[] = {ZARI_ROWS(zariCopy_8u)};

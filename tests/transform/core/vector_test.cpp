@@ -278,11 +278,12 @@ TEST_P(Vector, ConjugateFlipsTheImaginarySignBitOnly) {
         sd.fill(v);
         ASSERT_EQ(GetParam().conj(s.data(), d.data(), int(n)), statusOk);
         GetParam().conj_32fc_i(sd.data(), int(n));
+        const auto out = d.values(), in_place = sd.values();
         for (std::size_t k = 0; k < n; ++k) {
-          ASSERT_EQ(bits(d[k].re), bits(v[k].re)) << k << " of " << n << " offsets " << os << " " << od;
-          ASSERT_EQ(bits(d[k].im), bits(v[k].im) ^ 0x80000000u) << k << " of " << n << " offsets " << os << " " << od;
-          ASSERT_EQ(bits(sd[k].re), bits(v[k].re));
-          ASSERT_EQ(bits(sd[k].im), bits(v[k].im) ^ 0x80000000u);
+          ASSERT_EQ(bits(out[k].re), bits(v[k].re)) << k << " of " << n << " offsets " << os << " " << od;
+          ASSERT_EQ(bits(out[k].im), bits(v[k].im) ^ 0x80000000u) << k << " of " << n << " offsets " << os << " " << od;
+          ASSERT_EQ(bits(in_place[k].re), bits(v[k].re));
+          ASSERT_EQ(bits(in_place[k].im), bits(v[k].im) ^ 0x80000000u);
         }
         ASSERT_TRUE(s.guards_intact() && d.guards_intact() && sd.guards_intact());
       }
@@ -302,10 +303,11 @@ TEST_P(Vector, IntegerConjugateSaturates) {
         sd.fill(v);
         GetParam().conj_16sc(s.data(), d.data(), int(n));
         GetParam().conj_16sc_i(sd.data(), int(n));
+        const auto out = d.values(), in_place = sd.values();
         for (std::size_t k = 0; k < n; ++k) {
           const int16_t im = v[k].im == -32768 ? int16_t(32767) : int16_t(-v[k].im);
-          ASSERT_TRUE(d[k].re == v[k].re && d[k].im == im) << k << " of " << n << " offsets " << os << " " << od;
-          ASSERT_TRUE(sd[k].re == v[k].re && sd[k].im == im) << k << " of " << n;
+          ASSERT_TRUE(out[k].re == v[k].re && out[k].im == im) << k << " of " << n << " offsets " << os << " " << od;
+          ASSERT_TRUE(in_place[k].re == v[k].re && in_place[k].im == im) << k << " of " << n;
         }
         ASSERT_TRUE(d.guards_intact() && sd.guards_intact());
       }
@@ -323,8 +325,9 @@ void check_mulc(ZariStatus (*fn)(T, T*, int), const std::vector<T>& v) {
         Guarded<T> p(n, off);
         p.fill(std::vector<T>(v.begin(), v.begin() + n));
         ASSERT_EQ(fn(val, p.data(), int(n)), statusOk);
+        const auto out = p.values();  // copied out: the array may sit off its elements' alignment
         for (std::size_t k = 0; k < n; ++k) {
-          const T got = p[k];
+          const T got = out[k];
           if (val == T(1)) ASSERT_EQ(bits(got), bits(v[k])) << k;
           else if (val == T(0)) ASSERT_EQ(bits(got), U(0)) << k << " of " << n;
           else if (val != val) ASSERT_TRUE(got != got) << k;
@@ -488,10 +491,11 @@ TEST_P(SseVector, DoubleConjugateFlipsTheImaginarySignBit) {
         sd.fill(v);
         GetParam().conj64(s.data(), d.data(), int(n));
         GetParam().conj64_i(sd.data(), int(n));
+        const auto out = d.values(), in_place = sd.values();
         for (std::size_t k = 0; k < n; ++k) {
           const uint64_t im = bits(v[k].im) ^ 0x8000000000000000ull;
-          ASSERT_TRUE(bits(d[k].re) == bits(v[k].re) && bits(d[k].im) == im) << k << " of " << n;
-          ASSERT_TRUE(bits(sd[k].re) == bits(v[k].re) && bits(sd[k].im) == im) << k << " of " << n;
+          ASSERT_TRUE(bits(out[k].re) == bits(v[k].re) && bits(out[k].im) == im) << k << " of " << n;
+          ASSERT_TRUE(bits(in_place[k].re) == bits(v[k].re) && bits(in_place[k].im) == im) << k << " of " << n;
         }
         ASSERT_TRUE(d.guards_intact() && sd.guards_intact());
       }
