@@ -67,13 +67,12 @@ void sse_loop(const C* s1, const C* s2, C* d, std::size_t n) {
 }
 
 // Double precision: one element per vector, the accumulator before the cross term.
+inline __m128d load1(const Zari64fc* p, bool aligned) { return aligned ? _mm_load_pd(dp(p)) : _mm_loadu_pd(dp(p)); }
+
 template <bool AD, bool A1, bool A2>
 void blocks_64fc(const Zari64fc* s1, const Zari64fc* s2, Zari64fc* d, std::size_t n) {
-  const auto ld = [](const Zari64fc* p, bool a) {
-    return a ? _mm_load_pd(dp(p)) : _mm_loadu_pd(dp(p));
-  };
   for (std::size_t k = 0; k < n; ++k) {
-    const __m128d a = ld(s1 + k, A1), b = ld(s2 + k, A2), acc = ld(d + k, AD);
+    const __m128d a = load1(s1 + k, A1), b = load1(s2 + k, A2), acc = load1(d + k, AD);
     const __m128d p1 = _mm_mul_pd(a, _mm_movedup_pd(b));
     const __m128d p2 = _mm_mul_pd(_mm_shuffle_pd(a, a, 1), _mm_unpackhi_pd(b, b));
     const __m128d r = _mm_addsub_pd(_mm_add_pd(p1, acc), p2);
@@ -97,8 +96,8 @@ inline void block4(const C* s1, const C* s2, C* d) {
 // r of 1 to 3 elements; the disabled lanes are neither read nor written.
 inline void masked(const C* s1, const C* s2, C* d, std::size_t r) {
   const __m256i m = lanes_for(r);
-  const auto ld = [&](const C* p) { return _mm256_maskload_ps(reinterpret_cast<const float*>(p), m); };
-  _mm256_maskstore_ps(reinterpret_cast<float*>(d), m, mac4<Acc::Last>(ld(s1), ld(s2), ld(d)));
+  const __m256 a = _mm256_maskload_ps(fp(s1), m), b = _mm256_maskload_ps(fp(s2), m);
+  _mm256_maskstore_ps(fp(d), m, mac4<Acc::Last>(a, b, _mm256_maskload_ps(fp(d), m)));
 }
 
 inline void prefetch(const void* p, int distance) {

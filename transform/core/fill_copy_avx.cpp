@@ -78,14 +78,16 @@ void copy_e9(const u8* s, u8* d, std::size_t n) {
 }
 
 // The string instructions run with the direction flag clear; a caller that had it set gets it
-// back set.
-struct ClearDirection {
+// back set. (No destructor doing this: a cleanup would need exception tables, and with them a
+// symbol outside the build's namespace.)
+inline bool clear_direction() {
   const bool was_set = (__readeflags() & 0x400) != 0;
-  ClearDirection() { __asm__ volatile("cld" ::: "cc"); }
-  ~ClearDirection() {
-    if (was_set) __asm__ volatile("std" ::: "cc");
-  }
-};
+  __asm__ volatile("cld" ::: "cc");
+  return was_set;
+}
+inline void restore_direction(bool was_set) {
+  if (was_set) __asm__ volatile("std" ::: "cc");
+}
 
 template <int Width>
 inline void rep_movs(const u8*& s, u8*& d, std::size_t count) {
@@ -118,12 +120,17 @@ void copy_rep(const u8* s, u8* d, std::size_t n) {
 }
 
 void copy_string(const u8* s, u8* d, std::size_t n) {
-  ClearDirection cleared;
+  const bool df = clear_direction();
   const std::uintptr_t x = addr(s) ^ addr(d);
-  if (!(x & 7)) return copy_rep<8>(s, d, n);
-  if (!(x & 3)) return copy_rep<4>(s, d, n);
-  if (!(x & 1)) return copy_rep<2>(s, d, n);
-  copy_rep<1>(s, d, n);
+  if (!(x & 7))
+    copy_rep<8>(s, d, n);
+  else if (!(x & 3))
+    copy_rep<4>(s, d, n);
+  else if (!(x & 1))
+    copy_rep<2>(s, d, n);
+  else
+    copy_rep<1>(s, d, n);
+  restore_direction(df);
 }
 
 // ---- fills ----------------------------------------------------------------------------------
@@ -281,9 +288,10 @@ void ZB(ownsZero_8u_E9)(Zari8u* pDst, int len) {
 }
 
 void ZB(ownsZero_8u_repE9)(Zari8u* pDst, int len) {
-  ClearDirection cleared;
+  const bool df = clear_direction();
   std::size_t n = std::size_t(len);
   __asm__ volatile("rep stosb" : "+D"(pDst), "+c"(n) : "a"(0) : "memory");
+  restore_direction(df);
 }
 
 void ZB(ownsZero_8u)(Zari8u* pDst, int len) {

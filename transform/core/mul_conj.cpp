@@ -41,21 +41,22 @@ void mul(const C* s1, const C* s2, C* d, std::size_t n, bool /*in_place*/) {
   for (; i < n; ++i) single(s1, s2, d, i);
 }
 #elif defined(ZARI_BUILD_AVX2)
+inline std::size_t eights(const C* s1, const C* s2, C* d, std::size_t n, std::size_t i) {
+  for (; n - i >= 8; i += 8) {
+    block4(s1 + i, s2 + i, d + i);
+    block4(s1 + i + 4, s2 + i + 4, d + i + 4);
+  }
+  return i;
+}
 void mul(const C* s1, const C* s2, C* d, std::size_t n, bool in_place) {
   std::size_t i = 0;
-  const auto eights = [&] {
-    for (; n - i >= 8; i += 8) {
-      block4(s1 + i, s2 + i, d + i);
-      block4(s1 + i + 4, s2 + i + 4, d + i + 4);
-    }
-  };
   if (n >= 8 && !in_place && n < 15) {
-    eights();
+    i = eights(s1, s2, d, n, i);
   } else if (n >= 8) {
     const std::size_t h = head32(d);
     if (!(addr(d) & 7) && n >= h + 8) {
       for (; i < h; ++i) single(s1, s2, d, i);
-      eights();
+      i = eights(s1, s2, d, n, i);
     }
   }
   for (; n - i >= 4; i += 4) block4(s1 + i, s2 + i, d + i);

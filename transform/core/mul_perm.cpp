@@ -11,15 +11,16 @@ namespace {
 using CD = Zari64fc;
 
 // d = a*b with each partial product rounded; b is read one double at a time.
+inline void one(const CD* pa, const CD* pb, CD* pd, bool la, bool ad) {
+  const __m128d x = la ? _mm_load_pd(dp(pa)) : _mm_loadu_pd(dp(pa));
+  const __m128d p1 = _mm_mul_pd(x, _mm_set1_pd(ld(dp(pb))));
+  const __m128d p2 = _mm_mul_pd(_mm_shuffle_pd(x, x, 1), _mm_set1_pd(ld(dp(pb) + 1)));
+  const __m128d r = _mm_addsub_pd(p1, p2);
+  if (ad) _mm_store_pd(dp(pd), r); else _mm_storeu_pd(dp(pd), r);
+}
+
 template <bool AlignedA, bool AlignedD>
 void mpy(const CD* a, const CD* b, CD* d, std::size_t count) {
-  const auto one = [](const CD* pa, const CD* pb, CD* pd, bool la, bool ad) {
-    const __m128d x = la ? _mm_load_pd(dp(pa)) : _mm_loadu_pd(dp(pa));
-    const __m128d p1 = _mm_mul_pd(x, _mm_set1_pd(ld(dp(pb))));
-    const __m128d p2 = _mm_mul_pd(_mm_shuffle_pd(x, x, 1), _mm_set1_pd(ld(dp(pb) + 1)));
-    const __m128d r = _mm_addsub_pd(p1, p2);
-    if (ad) _mm_store_pd(dp(pd), r); else _mm_storeu_pd(dp(pd), r);
-  };
   std::size_t k = 0;
   for (; count - k >= 2; k += 2) {
     one(a + k, b + k, d + k, AlignedA, AlignedD);
