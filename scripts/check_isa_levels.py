@@ -52,7 +52,7 @@ def violations(build, mnemonic, operands):
         if AVX2_ONLY.match(mnemonic):
             return "AVX2 instruction"
         if mnemonic.startswith("vp") and YMM.search(operands) and not mnemonic.startswith(
-                ("vptest", "vpermil")):
+                ("vptest", "vpermil", "vperm2f128")):
             return "256-bit integer instruction (AVX2)"
         if mnemonic in BMI or base in BMI:
             return "BMI instruction"
@@ -73,6 +73,8 @@ def check_objects(objdump, nm, build, objs):
         if not m:
             continue
         mnemonic, operands = m.group(1), m.group(2)
+        # Symbol names in call targets (lambdas, templates) carry braces of their own.
+        operands = re.sub(r"<[^>]*>", "", operands)
         if mnemonic in ("rex", "data16", "lock", "rep", "repz", "repnz", "notrack", "bnd", "cs", "ds"):
             parts = operands.split(None, 1)
             if not parts:
@@ -89,6 +91,12 @@ def check_objects(objdump, nm, build, objs):
         if len(parts) != 3:
             continue
         kind, name = parts[1], parts[2]
+        # AddressSanitizer's one-definition-rule marker of a build's global (the global itself
+        # is checked), and the unwinder's reference to the C++ personality routine, the same data
+        # whichever build emits it.
+        if (name.startswith("__odr_asan.") and f"N4zari{len(build)}{build}" in name) or \
+                name.startswith("DW.ref.__gxx_personality_v0"):
+            continue
         if kind in "TDBRWVu" and ns not in name:
             problems.append(f"{build}: global symbol outside {ns}: {name} ({kind})")
     return problems

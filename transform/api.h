@@ -7,5 +7,9 @@
 #include "core/builds.h"
 
 #include "core/memory_api.h"
+#include "core/magnitude_api.h"
+#include "fft/small_32f_api.h"
+#include "fft/small_64f_api.h"
+#include "dft/small_api.h"
 #include "core/fill_copy_api.h"
 #include "core/vector_api.h"

@@ -30,10 +30,12 @@ class Guarded {
   T& operator[](std::size_t i) { return data()[i]; }
   const T& operator[](std::size_t i) const { return data()[i]; }
 
-  void fill(const std::vector<T>& v) { std::memcpy(begin_, v.data(), n_ * sizeof(T)); }
+  void fill(const std::vector<T>& v) {
+    if (n_) std::memcpy(begin_, v.data(), n_ * sizeof(T));
+  }
   std::vector<T> values() const {
     std::vector<T> v(n_);
-    std::memcpy(v.data(), begin_, n_ * sizeof(T));
+    if (n_) std::memcpy(v.data(), begin_, n_ * sizeof(T));
     return v;
   }
 

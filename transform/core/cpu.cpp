@@ -55,7 +55,7 @@ constexpr Level kLevels[] = {
 
 constexpr uint64_t kAvxFamily = 0x7F08100;
 constexpr uint64_t kKnownBits = 0x87FFFFFF;
-constexpr uint64_t kAvx512Bits = 0x8F00000;  // F, CD, ER, PF, BW, DQ, VL, VBMI
+constexpr uint64_t kAvx512Bits = 0xFF00000;  // F, CD, ER, PF, BW, DQ, VL, VBMI
 
 // Process-wide state. Atomics keep concurrent first calls free of data races; the mask in
 // force is published before the index, so whoever sees the final index sees the final mask.
@@ -71,6 +71,7 @@ const CpuProbe& probe() { return *g_probe.load(std::memory_order_acquire); }
 std::atomic<int32_t> zarJumpIndexForMergedLibs{-1};
 
 const CpuProbe& hardware_probe() { return kHardware; }
+const CpuProbe& current_probe() { return probe(); }
 
 uint64_t feature_word(const CpuProbe& p) {
   const uint32_t max_basic = p.cpuid(0, 0).eax;

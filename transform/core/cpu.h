@@ -20,6 +20,8 @@ struct CpuProbe {
 
 // The real processor.
 const CpuProbe& hardware_probe();
+// The probe the library asks: the real processor, or a test's since its init_with_probe.
+const CpuProbe& current_probe();
 
 // Feature bits of the feature word.
 enum : uint64_t {
@@ -72,6 +74,41 @@ uint64_t features_mask();
 // Runs zarInit against the given probe instead of the processor (tests only): rebuilds the
 // cached feature word and stores mask and index exactly as zarInit does.
 int init_with_probe(const CpuProbe& probe);
+
+// ---- processor queries --------------------------------------------------------------------
+// Each asks the probe it is given (by default the library's own), so tests answer for any
+// processor. Flags are 0 or 1.
+
+int zar_has_cpuid(const CpuProbe& p = current_probe());
+// EAX of leaf 0: the highest basic leaf.
+uint32_t zar_max_cpuid_input(const CpuProbe& p = current_probe());
+int zar_is_GenuineIntel(const CpuProbe& p = current_probe());
+// OSXSAVE and AVX reported, and the OS saves SSE and AVX state; XGETBV only after OSXSAVE.
+int zar_is_avx_extension(const CpuProbe& p = current_probe());
+int zar_has_rdtsc(const CpuProbe& p = current_probe());
+int zar_is_mmx_extension(const CpuProbe& p = current_probe());
+int zar_is_ssx_extension(const CpuProbe& p = current_probe());
+int zar_is_wni_extension(const CpuProbe& p = current_probe());
+int zar_is_htt_extension(const CpuProbe& p = current_probe());
+int zar_is_pni_extension(const CpuProbe& p = current_probe());
+int zar_is_mni_extension(const CpuProbe& p = current_probe());
+int zar_is_sse41_extension(const CpuProbe& p = current_probe());
+int zar_is_sse42_extension(const CpuProbe& p = current_probe());
+int zar_is_movbe(const CpuProbe& p = current_probe());
+int zar_is_x64_extension(const CpuProbe& p = current_probe());
+int zar_get_cores_on_die(const CpuProbe& p = current_probe());
+// The time-stamp counter; the probe does not stand in for it.
+uint64_t zar_get_tsc_counter();
+
+// The record zar_get_cpu_ident fills, field by field in this order.
+struct ZarCpuIdent {
+  uint32_t family, stepping, model, type;
+  uint32_t leaf1_edx, leaf2_eax, leaf2_edx;
+  uint32_t mmx, unused, sse, sse2, htt, sse3, x64, ssse3, cores_on_die, sse41, sse42;
+  uint32_t ext_family, ext_model, movbe, avx, osxsave;
+};
+// Fills every field but `unused`; returns EAX of leaf 2.
+uint32_t zar_get_cpu_ident(ZarCpuIdent* ident, const CpuProbe& p = current_probe());
 
 }  // namespace zari
 

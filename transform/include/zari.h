@@ -67,6 +67,8 @@ void zarFree(void* ptr);
 
 Zari8u* zariMalloc_8u(int len);
 void zariFree(void* ptr);
+/* dst[n] = |src[n]|. Null pointer: statusNullPointer; len <= 0: statusBadSize. */
+ZariStatus zariMagnitude_32fc(const Zari32fc* src, Zari32f* dst, int len);
 /* pSrcDst[n] += pSrc1[n] * pSrc2[n] for n < len. */
 ZariStatus zariAddProduct_32fc(const Zari32fc* pSrc1, const Zari32fc* pSrc2, Zari32fc* pSrcDst, int len);
 /* pDst = pSrc1 * pSrc2 bin by bin, both in Perm layout of length len; pDst may be either source. */

@@ -2,6 +2,7 @@
 // every dispatched entry once on a small case whose answer is known. Exit status 0 when every
 // entry gave that answer.
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -31,11 +32,24 @@ int main() {
   std::printf("build chosen: %s (index %d), zarInit status %d\n",
               index >= 0 && index < 5 ? kBuildNames[index] : "none", index, status);
 
+  {
+    int cache = 0;
+    const int cache_status = zarGetMaxCacheSizeB(&cache);
+    std::printf("largest data cache: %d bytes, status %d\n", cache, cache_status);
+  }
+
   std::printf("entries:\n");
   {
     Zari8u* p = zariMalloc_8u(1);
     check("zariMalloc_8u / zariFree", p && (reinterpret_cast<uintptr_t>(p) % 64) == 0);
     zariFree(p);
+  }
+  {
+    const Zari32fc src[3] = {{3.0f, -4.0f}, {0.0f, 0.0f}, {-5.0f, 12.0f}};
+    float dst[3] = {-1.0f, -1.0f, -1.0f};
+    const int st = zariMagnitude_32fc(src, dst, 3);
+    check("zariMagnitude_32fc", st == statusOk && std::fabs(dst[0] - 5.0f) < 1e-5f &&
+                                    dst[1] == 0.0f && std::fabs(dst[2] - 13.0f) < 1e-5f);
   }
   {
     const Zari32fc a[2] = {{1, 2}, {3, -1}}, b[2] = {{2, 1}, {0.5f, 4}};

@@ -1,0 +1,13 @@
+# Single-precision fixed-size FFT kernels and their tables.
+list(APPEND ZARI_FFT_SOURCES
+  fft/small_32fc.cpp
+  fft/small_32fc_16.cpp
+  fft/small_32fc_32.cpp
+  fft/small_32fc_64.cpp
+  fft/small_32f_real.cpp
+  fft/small_32f_real_16.cpp
+  fft/small_32f_tables.cpp)
+# Double-precision fixed-size FFT kernels (1 to 64 points) and their tables.
+list(APPEND ZARI_FFT_SOURCES
+  fft/small_64f_complex.cpp
+  fft/small_64f_real.cpp)
