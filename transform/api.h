@@ -7,3 +7,4 @@
 #include "core/builds.h"
 
 #include "core/memory_api.h"
+#include "vm/sincos_api.h"
