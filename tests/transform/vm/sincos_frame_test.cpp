@@ -264,8 +264,11 @@ class Frame64 : public ::testing::TestWithParam<SinCosRow<double>> {};
   }
 
 ZARI_FRAME_TESTS(Frame32)
+ZARI_FRAME_TESTS(Frame64)
 
 INSTANTIATE_TEST_SUITE_P(Builds, Frame32, ::testing::ValuesIn(zari_test::rows32()),
+                         zari_test::SinCosName());
+INSTANTIATE_TEST_SUITE_P(Builds, Frame64, ::testing::ValuesIn(zari_test::rows64()),
                          zari_test::SinCosName());
 
 }  // namespace
