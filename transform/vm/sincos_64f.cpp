@@ -136,12 +136,18 @@ inline Reduced large_reduce(double y) {
   return o;
 }
 
-// f(j * pi/256 + r + r_lo); quarter = 0 reads the sine table, 128 the cosine table (the same
-// entries a quarter turn on).
-inline double reconstruct(Reduced in, uint32_t quarter) {
-  const uint64_t* row = kSinTable64[(in.j + quarter) & 0x1FFu];
-  const double cr = f64(row[0]), cp = f64(row[1]), sh = f64(row[2]), sl = f64(row[3]);
-  const double r = in.r, r_lo = in.r_lo;
+struct Entry {
+  double cr, cp, sh, sl;  // cosRest, cosPow2, sinHi, sinLo
+};
+inline Entry entry(uint32_t j, uint32_t quarter) {
+  const uint64_t* row = kSinTable64[(j + quarter) & 0x1FFu];
+  return {f64(row[0]), f64(row[1]), f64(row[2]), f64(row[3])};
+}
+
+// f(j * pi/256 + r + r_lo) from table entry j; quarter = 0 reads the sine table, 128 the
+// cosine table (the same entries a quarter turn on).
+inline double reconstruct(Entry t, double r, double r_lo) {
+  const double cr = t.cr, cp = t.cp, sh = t.sh, sl = t.sl;
   const double d = cr + cp;
   const double r2 = r * r;
   if constexpr (kFused) {
@@ -178,17 +184,29 @@ inline double reconstruct(Reduced in, uint32_t quarter) {
   }
 }
 
-// The sine works on abs(x) and puts the sign back, so sin(-x) = -sin(x) bit for bit.
-inline double sin_large(double x) {
-  const uint64_t ux = bits(x);
-  return f64(bits(reconstruct(large_reduce(f64(ux & kAbs)), 0)) ^ (ux & kSign));
+// The sine works on abs(x) and puts the sign back, so sin(-x) = -sin(x) bit for bit; the
+// cosine works on x and reads the table a quarter turn on.
+struct SinOp {
+  static double operand(double x) { return f64(bits(x) & kAbs); }
+  static constexpr uint32_t quarter = 0;
+  static double finish(double y, double x) { return f64(bits(y) ^ (bits(x) & kSign)); }
+};
+struct CosOp {
+  static double operand(double x) { return x; }
+  static constexpr uint32_t quarter = 128;
+  static double finish(double y, double) { return y; }
+};
+
+template <class Op>
+double fast_one(double x) {
+  const Reduced o = fast_reduce(Op::operand(x));
+  return Op::finish(reconstruct(entry(o.j, Op::quarter), o.r, o.r_lo), x);
 }
-inline double sin_fast(double x) {
-  const uint64_t ux = bits(x);
-  return f64(bits(reconstruct(fast_reduce(f64(ux & kAbs)), 0)) ^ (ux & kSign));
+template <class Op>
+double large_one(double x) {
+  const Reduced o = large_reduce(Op::operand(x));
+  return Op::finish(reconstruct(entry(o.j, Op::quarter), o.r, o.r_lo), x);
 }
-inline double cos_large(double x) { return reconstruct(large_reduce(x), 128); }
-inline double cos_fast(double x) { return reconstruct(fast_reduce(x), 128); }
 
 // ---- reduction by pi/16 (avx512) ------------------------------------------------------------
 
@@ -206,13 +224,13 @@ const double ks5 = f64(0x3F8111111110E99Dull);
 const double ks7 = f64(0xBF2A01A00ED01EDEull);
 const double ks9 = f64(0x3EC71C97D22A73DDull);
 
-struct Sixteenth {
+struct Reduced16 {
   uint64_t k;  // the bit pattern of N + shifter: bits 0-3 pick the entry, bit 4 the half turn
-  double r, r_lo, r2, sk, ck, slk, clk, pc, ps;
+  double r, r_lo;
 };
 
-inline Sixteenth sixteenth(double x) {
-  Sixteenth o;
+inline Reduced16 reduce16(double x) {
+  Reduced16 o;
   const double k = fma_(x, k16OverPi, kShifter);
   o.k = bits(k);
   const double n = k - kShifter;
@@ -222,88 +240,114 @@ inline Sixteenth sixteenth(double x) {
   o.r = fma_(-n, kQ3, rh);
   const double e2 = fma_(kQ3, n, o.r - rh);
   o.r_lo = e1 - e2;
-  o.r2 = o.r * o.r;
-  const uint32_t i = uint32_t(o.k) & 0xFu;
-  o.sk = f64(kSixteenthSin[i]);
-  o.ck = f64(kSixteenthCos[i]);
-  o.slk = f64(kSixteenthLow[i] << 32);
-  o.clk = f64(kSixteenthLow[i]);
-  o.pc = fma_(fma_(fma_(kc8, o.r2, kc6), o.r2, kc4), o.r2, kc2);
-  o.ps = fma_(fma_(fma_(ks9, o.r2, ks7), o.r2, ks5), o.r2, ks3);
   return o;
 }
 
-inline double sin16(double x) {
-  Sixteenth v = sixteenth(x);
-  const double r = v.r;
-  const double h = fma_(v.ck, r, v.sk);
-  const double e3 = fma_(r, v.ck, -(h - v.sk));
-  const double a1 = fma_(v.clk, r, e3);
-  const double a2 = fma_(fma_(-v.sk, r, v.ck), v.r_lo, v.slk);
-  const double a3 = fma_(v.ps, r * v.ck, v.sk * v.pc);
-  const double y = h + fma_(a3, v.r2, a1 + a2);
-  // -0 reduces to +0 in every step; its half-turn bit is flipped so the sign comes back.
-  uint64_t k = v.k;
-  if (bits(x) == kSign) k ^= 0x10u;
-  return f64(bits(y) ^ ((k & 0x10u) << 59));
+struct Entry16 {
+  double sk, ck, slk, clk;
+};
+inline Entry16 entry16(uint64_t k) {
+  const uint32_t i = uint32_t(k) & 0xFu;
+  return {f64(kSixteenthSin[i]), f64(kSixteenthCos[i]), f64(kSixteenthLow[i] << 32),
+          f64(kSixteenthLow[i])};
 }
 
-inline double cos16(double x) {
-  Sixteenth v = sixteenth(x);
-  const double r = v.r;
-  const double h = fma_(-r, v.sk, v.ck);
-  const double e3 = fma_(r, v.sk, -(v.ck - h));
-  const double a1 = fma_(r, v.slk, e3);
-  const double a2 = fma_(-v.r_lo, fma_(r, v.ck, v.sk), v.clk);
-  const double a3 = fma_(-(r * v.sk), v.ps, v.ck * v.pc);
-  const double y = h + fma_(a3, v.r2, a2 - a1);
-  return f64(bits(y) ^ ((v.k & 0x10u) << 59));
-}
+struct Sin16 {
+  static double eval(double x, Reduced16 v, Entry16 t) {
+    const double r = v.r, r2 = r * r;
+    const double pc = fma_(fma_(fma_(kc8, r2, kc6), r2, kc4), r2, kc2);
+    const double ps = fma_(fma_(fma_(ks9, r2, ks7), r2, ks5), r2, ks3);
+    const double h = fma_(t.ck, r, t.sk);
+    const double e3 = fma_(r, t.ck, -(h - t.sk));
+    const double a1 = fma_(t.clk, r, e3);
+    const double a2 = fma_(fma_(-t.sk, r, t.ck), v.r_lo, t.slk);
+    const double a3 = fma_(ps, r * t.ck, t.sk * pc);
+    const double y = h + fma_(a3, r2, a1 + a2);
+    // -0 reduces to +0 in every step; its half-turn bit is flipped so the sign comes back.
+    const uint64_t k = v.k ^ (bits(x) == kSign ? 0x10u : 0u);
+    return f64(bits(y) ^ ((k & 0x10u) << 59));
+  }
+  static double large(double x) { return large_one<SinOp>(x); }
+};
+
+struct Cos16 {
+  static double eval(double, Reduced16 v, Entry16 t) {
+    const double r = v.r, r2 = r * r;
+    const double pc = fma_(fma_(fma_(kc8, r2, kc6), r2, kc4), r2, kc2);
+    const double ps = fma_(fma_(fma_(ks9, r2, ks7), r2, ks5), r2, ks3);
+    const double h = fma_(-r, t.sk, t.ck);
+    const double e3 = fma_(r, t.sk, -(t.ck - h));
+    const double a1 = fma_(r, t.slk, e3);
+    const double a2 = fma_(-v.r_lo, fma_(r, t.ck, t.sk), t.clk);
+    const double a3 = fma_(-(r * t.sk), ps, t.ck * pc);
+    const double y = h + fma_(a3, r2, a2 - a1);
+    return f64(bits(y) ^ ((v.k & 0x10u) << 59));
+  }
+  static double large(double x) { return large_one<CosOp>(x); }
+};
 
 // A block of the pi/256 kernels: one out-of-domain lane sends every lane through the
-// large-argument reduction.
-template <double (*Fast)(double), double (*Large)(double), int Block>
+// large-argument reduction. The fast block runs as separate lane loops (operand, reduction,
+// reconstruction) so that the compiler can keep each in vector registers.
+template <class Op, int Block>
 struct WholeBlock {
   using T = double;
   static constexpr int B = Block;
   static void block(const double* in, double* out) {
     bool any = false;
     for (int l = 0; l < B; ++l) any |= outside(in[l], kBound);
-    if (!any)
-      for (int l = 0; l < B; ++l) out[l] = Fast(in[l]);
-    else
-      for (int l = 0; l < B; ++l) out[l] = Large(in[l]);
+    if (any) {
+      for (int l = 0; l < B; ++l) out[l] = large_one<Op>(in[l]);
+      return;
+    }
+    uint32_t j[B];
+    double r[B], r_lo[B];
+    Entry t[B];
+    for (int l = 0; l < B; ++l) {
+      const Reduced o = fast_reduce(Op::operand(in[l]));
+      j[l] = o.j, r[l] = o.r, r_lo[l] = o.r_lo;
+    }
+    for (int l = 0; l < B; ++l) t[l] = entry(j[l], Op::quarter);
+    for (int l = 0; l < B; ++l) out[l] = Op::finish(reconstruct(t[l], r[l], r_lo[l]), in[l]);
   }
-  static double one(double x) { return outside(x, kBound) ? Large(x) : Fast(x); }
+  static double one(double x) { return outside(x, kBound) ? large_one<Op>(x) : fast_one<Op>(x); }
 };
 
 // A block of the pi/16 kernels: only the out-of-domain lanes take the large-argument result.
-template <double (*Fast)(double), double (*Large)(double), int Block>
+template <class Op, int Block>
 struct PerLane {
   using T = double;
   static constexpr int B = Block;
   static void block(const double* in, double* out) {
+    Reduced16 v[B];
+    Entry16 t[B];
+    for (int l = 0; l < B; ++l) v[l] = reduce16(in[l]);
+    for (int l = 0; l < B; ++l) t[l] = entry16(v[l].k);
+    for (int l = 0; l < B; ++l) out[l] = Op::eval(in[l], v[l], t[l]);
     bool any = false;
-    for (int l = 0; l < B; ++l) out[l] = Fast(in[l]);
     for (int l = 0; l < B; ++l) any |= outside(in[l], kBound16);
     if (any)
       for (int l = 0; l < B; ++l)
-        if (outside(in[l], kBound16)) out[l] = Large(in[l]);
+        if (outside(in[l], kBound16)) out[l] = Op::large(in[l]);
   }
-  static double one(double x) { return outside(x, kBound16) ? Large(x) : Fast(x); }
+  static double one(double x) {
+    if (outside(x, kBound16)) return Op::large(x);
+    const Reduced16 v = reduce16(x);
+    return Op::eval(x, v, entry16(v.k));
+  }
 };
 
 template <bool Sixteenths>
 struct Kernels;
 template <>
 struct Kernels<false> {
-  using Sin = WholeBlock<sin_fast, sin_large, kSinBlock>;
-  using Cos = WholeBlock<cos_fast, cos_large, kCosBlock>;
+  using Sin = WholeBlock<SinOp, kSinBlock>;
+  using Cos = WholeBlock<CosOp, kCosBlock>;
 };
 template <>
 struct Kernels<true> {
-  using Sin = PerLane<sin16, sin_large, kSinBlock>;
-  using Cos = PerLane<cos16, cos_large, kCosBlock>;
+  using Sin = PerLane<Sin16, kSinBlock>;
+  using Cos = PerLane<Cos16, kCosBlock>;
 };
 
 }  // namespace
