@@ -52,7 +52,7 @@ def violations(build, mnemonic, operands):
         if AVX2_ONLY.match(mnemonic):
             return "AVX2 instruction"
         if mnemonic.startswith("vp") and YMM.search(operands) and not mnemonic.startswith(
-                ("vptest", "vpermil")):
+                ("vptest", "vpermil", "vperm2f128")):
             return "256-bit integer instruction (AVX2)"
         if mnemonic in BMI or base in BMI:
             return "BMI instruction"

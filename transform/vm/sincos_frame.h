@@ -6,8 +6,7 @@
 //   static constexpr int B;  block size, a power of two
 //   static void block(const T* in, T* out);  B results, whatever paths the block needs
 //   static T one(T x);                       one tail element
-// Per-build header: included by the kernel sources inside nothing, it opens the build's
-// namespace itself.
+// A per-build header: it opens the build's namespace itself.
 #ifndef ZARI_VM_SINCOS_FRAME_H
 #define ZARI_VM_SINCOS_FRAME_H
 
