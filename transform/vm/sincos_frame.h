@@ -56,6 +56,21 @@ using ErrorHook = void (*)(int, int, const T*, const T*, T*, T*, const int*);
 constexpr unsigned kExceptionMasks = 0x1F80;  // invalid .. precision, bits 7 to 12
 constexpr unsigned kErrorFlags = 0x1F;        // invalid, denormal, zero-divide, over, under
 
+// An infinity's default NaN goes to dst[index] before the hook is called and is read back after
+// it, so a hook may replace it.
+template <class T>
+inline void special_step(T x, int index, T& result, const T* src, T* dst,
+                         int (*rare)(const T*, T*), ErrorHook<T> hook, const int* name_word,
+                         int& status) {
+  if (!special(x)) return;
+  if (rare(&x, &result) == statusInfiniteInput) {
+    dst[index] = result;
+    hook(statusInfiniteInput, index, src, src, dst, dst, name_word);
+    result = dst[index];
+    status = statusInfiniteInput;
+  }
+}
+
 template <class K>
 int run_frame(const typename K::T* src, typename K::T* dst, int len,
               int (*rare)(const typename K::T*, typename K::T*),
@@ -72,29 +87,20 @@ int run_frame(const typename K::T* src, typename K::T* dst, int len,
   if (remasked) _mm_setcsr(caller | kExceptionMasks);
 
   int status = statusOk;
-  auto special_step = [&](T x, int index, T& result) {
-    if (!special(x)) return;
-    if (rare(&x, &result) == statusInfiniteInput) {
-      dst[index] = result;
-      hook(statusInfiniteInput, index, src, src, dst, dst, name_word);
-      result = dst[index];
-      status = statusInfiniteInput;
-    }
-  };
-
   const int whole = len & ~(B - 1);
   for (int i = 0; i < whole; i += B) {
     // The whole block is read before any of it is written, so dst may be src.
     T in[B], out[B];
     for (int l = 0; l < B; ++l) in[l] = src[i + l];
     K::block(in, out);
-    for (int l = 0; l < B; ++l) special_step(in[l], i + l, out[l]);
+    for (int l = 0; l < B; ++l)
+      special_step(in[l], i + l, out[l], src, dst, rare, hook, name_word, status);
     for (int l = 0; l < B; ++l) dst[i + l] = out[l];
   }
   for (int i = whole; i < len; ++i) {
     const T x = src[i];
     T y = K::one(x);
-    special_step(x, i, y);
+    special_step(x, i, y, src, dst, rare, hook, name_word, status);
     dst[i] = y;
   }
 
