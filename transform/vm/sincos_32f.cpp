@@ -165,11 +165,9 @@ template <float (*Fast)(float), uint32_t Quarter>
 struct Kernel32 {
   using T = float;
   static constexpr int B = kBlock32;
-  static void block(const float* in, float* out) {
-    bool any = false;
+  static void block(const float* in, float* out, uint32_t top) {
     for (int l = 0; l < B; ++l) out[l] = Fast(in[l]);
-    for (int l = 0; l < B; ++l) any |= needs_large(in[l]);
-    if (any)
+    if (top > bits(kBound))
       for (int l = 0; l < B; ++l)
         if (needs_large(in[l])) out[l] = large(in[l], Quarter);
   }

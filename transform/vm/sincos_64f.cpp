@@ -293,10 +293,8 @@ template <class Op, int Block>
 struct WholeBlock {
   using T = double;
   static constexpr int B = Block;
-  static void block(const double* in, double* out) {
-    bool any = false;
-    for (int l = 0; l < B; ++l) any |= outside(in[l], kBound);
-    if (any) {
+  static void block(const double* in, double* out, uint64_t top) {
+    if (top > kBound) {
       for (int l = 0; l < B; ++l) out[l] = large_one<Op>(in[l]);
       return;
     }
@@ -318,15 +316,13 @@ template <class Op, int Block>
 struct PerLane {
   using T = double;
   static constexpr int B = Block;
-  static void block(const double* in, double* out) {
+  static void block(const double* in, double* out, uint64_t top) {
     Reduced16 v[B];
     Entry16 t[B];
     for (int l = 0; l < B; ++l) v[l] = reduce16(in[l]);
     for (int l = 0; l < B; ++l) t[l] = entry16(v[l].k);
     for (int l = 0; l < B; ++l) out[l] = Op::eval(in[l], v[l], t[l]);
-    bool any = false;
-    for (int l = 0; l < B; ++l) any |= outside(in[l], kBound16);
-    if (any)
+    if (top > kBound16)
       for (int l = 0; l < B; ++l)
         if (outside(in[l], kBound16)) out[l] = Op::large(in[l]);
   }

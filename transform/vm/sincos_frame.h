@@ -4,7 +4,8 @@
 // A kernel is a policy K with
 //   using T;                 float or double
 //   static constexpr int B;  block size, a power of two
-//   static void block(const T* in, T* out);  B results, whatever paths the block needs
+//   static void block(const T* in, T* out, U top);  B results, whatever paths the block needs;
+//                                            top is the largest magnitude's bit pattern
 //   static T one(T x);                       one tail element
 // A per-build header: it opens the build's namespace itself.
 #ifndef ZARI_VM_SINCOS_FRAME_H
@@ -30,6 +31,16 @@ inline bool special(float x) { return (bits(x) & 0x7F800000u) == 0x7F800000u; }
 inline bool special(double x) {
   return (bits(x) & 0x7FF0000000000000ull) == 0x7FF0000000000000ull;
 }
+
+// The largest magnitude of a block as a bit pattern: above a bound means some lane is beyond
+// it, and an infinity or a NaN lies above every finite value. One max per lane, which stays in
+// vector registers, tells the block which paths and which step it needs.
+inline uint32_t magnitude(float x) { return bits(x) & 0x7FFFFFFFu; }
+inline uint64_t magnitude(double x) { return bits(x) & 0x7FFFFFFFFFFFFFFFull; }
+constexpr uint32_t kSpecialFrom32 = 0x7F800000u;
+constexpr uint64_t kSpecialFrom64 = 0x7FF0000000000000ull;
+inline bool any_special(uint32_t top) { return top >= kSpecialFrom32; }
+inline bool any_special(uint64_t top) { return top >= kSpecialFrom64; }
 
 // The special-value routines: an infinity gives x * 0, the default NaN of the invalid
 // operation, and the warning; a NaN gives x * x, itself made quiet. Any other value is left to
@@ -90,11 +101,18 @@ int run_frame(const typename K::T* src, typename K::T* dst, int len,
   const int whole = len & ~(B - 1);
   for (int i = 0; i < whole; i += B) {
     // The whole block is read before any of it is written, so dst may be src.
-    T in[B], out[B];
-    for (int l = 0; l < B; ++l) in[l] = src[i + l];
-    K::block(in, out);
-    for (int l = 0; l < B; ++l)
-      special_step(in[l], i + l, out[l], src, dst, rare, hook, name_word, status);
+    const T* in = src + i;
+    T out[B];
+    auto top = magnitude(in[0]);
+    for (int l = 1; l < B; ++l) top = top < magnitude(in[l]) ? magnitude(in[l]) : top;
+    K::block(in, out, top);
+    if (any_special(top)) {
+      // The hook sees dst, which may be src: the block's arguments are kept apart first.
+      T x[B];
+      for (int l = 0; l < B; ++l) x[l] = in[l];
+      for (int l = 0; l < B; ++l)
+        special_step(x[l], i + l, out[l], src, dst, rare, hook, name_word, status);
+    }
     for (int l = 0; l < B; ++l) dst[i + l] = out[l];
   }
   for (int i = whole; i < len; ++i) {
