@@ -6,6 +6,10 @@
 // exponent, and a reconstruction from a 256-entry table of sines and cosines in float.
 // The builds differ only in block size and in whether products and sums are fused; each lane
 // runs the same operations in the same order, so a block's results are its lanes' results.
+#if defined(ZARI_BUILD_AVX512)
+// These kernels are written for 16-lane float and 8-lane double registers.
+#pragma GCC target("prefer-vector-width=512")
+#endif
 #include "vm/sincos_frame.h"
 #include "vm/names.h"
 #include "vm/error_hook.h"

@@ -9,6 +9,10 @@
 // The avx512 build reduces by pi/16 instead, with 16-entry tables and longer polynomials, up to
 // 2^24; beyond that only the lanes that need it take the large-argument path, so there a lane's
 // result never depends on its neighbours.
+#if defined(ZARI_BUILD_AVX512)
+// These kernels are written for 16-lane float and 8-lane double registers.
+#pragma GCC target("prefer-vector-width=512")
+#endif
 #include "vm/sincos_frame.h"
 #include "vm/names.h"
 #include "vm/error_hook.h"
