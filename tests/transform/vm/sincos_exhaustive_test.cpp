@@ -1,5 +1,6 @@
 // Every one of the 2^32 floats through every build's single-precision sine and cosine, against
-// a double reference (opt-in: minutes of CPU). Prints the worst error per build and kernel.
+// a double reference, and 2^25 random doubles per range through the double-precision ones,
+// against long double (opt-in: minutes of CPU). Prints the worst error per build and kernel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -91,6 +93,49 @@ TEST(SinCos32Exhaustive, AllFloatsEveryBuild) {
                 total[k].x, static_cast<unsigned long long>(total[k].not_nearest));
     EXPECT_LT(total[k].ulp, 1.0) << run[k]->build << " " << run[k]->op;
     EXPECT_EQ(total[k].bad_special, 0u) << run[k]->build << " " << run[k]->op;
+  }
+}
+
+// Ranges: the twiddle builders' arguments, the pi/256 fast domain, the pi/16 one (2^24), and
+// uniformly random finite bit patterns (mostly the large-argument path).
+TEST(SinCos64Sweep, RandomArgumentsEveryBuild) {
+  const auto& rows = zari_test::rows64();
+  struct Range {
+    const char* what;
+    double lo, hi;
+  } ranges[] = {{"[0, pi/4]", 0, 0.7853981633974483},
+                {"[-65536.0035, 65536.0035]", -65536.00349206588, 65536.00349206588},
+                {"[-2^24, 2^24]", -16777216.0, 16777216.0},
+                {"finite bit patterns", 0, 0}};
+  constexpr int kChunk = 1 << 16, kChunks = 1 << 9;
+  for (const Range& r : ranges) {
+    std::vector<double> worst(rows.size(), 0), worst_x(rows.size(), 0);
+    std::mt19937_64 rng(99);
+    std::uniform_real_distribution<double> dist(r.lo, r.hi);
+    std::vector<double> x(kChunk), y(kChunk);
+    std::vector<long double> rs(kChunk), rc(kChunk);
+    for (int c = 0; c < kChunks; ++c) {
+      for (int i = 0; i < kChunk; ++i) {
+        x[i] = r.hi > r.lo ? dist(rng) : zari_test::f64_of(rng() & 0xFFEFFFFFFFFFFFFFull);
+        rs[i] = sinl(x[i]);
+        rc[i] = cosl(x[i]);
+      }
+      for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (!zari_test::build_supported(rows[k].build)) continue;
+        const bool sine = rows[k].op[0] == 's';
+        rows[k].fn(x.data(), y.data(), kChunk);
+        for (int i = 0; i < kChunk; ++i) {
+          const double e = zari_test::ulp_error(y[i], sine ? rs[i] : rc[i]);
+          if (e > worst[k]) worst[k] = e, worst_x[k] = x[i];
+        }
+      }
+    }
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      if (!zari_test::build_supported(rows[k].build)) continue;
+      std::printf("[ ulp    ] %-6s %s %-26s 2^25 doubles: worst %.4f ulp at %a\n",
+                  rows[k].build, rows[k].op, r.what, worst[k], worst_x[k]);
+      EXPECT_LT(worst[k], 1.0) << rows[k].build << " " << rows[k].op << " " << r.what;
+    }
   }
 }
 
