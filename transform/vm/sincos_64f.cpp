@@ -302,15 +302,19 @@ struct WholeBlock {
       for (int l = 0; l < B; ++l) out[l] = large_one<Op>(in[l]);
       return;
     }
+    // One array per quantity, so that each loop reads and writes whole vectors.
     uint32_t j[B];
-    double r[B], r_lo[B];
-    Entry t[B];
+    double r[B], r_lo[B], cr[B], cp[B], sh[B], sl[B];
     for (int l = 0; l < B; ++l) {
       const Reduced o = fast_reduce(Op::operand(in[l]));
       j[l] = o.j, r[l] = o.r, r_lo[l] = o.r_lo;
     }
-    for (int l = 0; l < B; ++l) t[l] = entry(j[l], Op::quarter);
-    for (int l = 0; l < B; ++l) out[l] = Op::finish(reconstruct(t[l], r[l], r_lo[l]), in[l]);
+    for (int l = 0; l < B; ++l) {
+      const Entry t = entry(j[l], Op::quarter);
+      cr[l] = t.cr, cp[l] = t.cp, sh[l] = t.sh, sl[l] = t.sl;
+    }
+    for (int l = 0; l < B; ++l)
+      out[l] = Op::finish(reconstruct({cr[l], cp[l], sh[l], sl[l]}, r[l], r_lo[l]), in[l]);
   }
   static double one(double x) { return outside(x, kBound) ? large_one<Op>(x) : fast_one<Op>(x); }
 };
@@ -321,11 +325,19 @@ struct PerLane {
   using T = double;
   static constexpr int B = Block;
   static void block(const double* in, double* out, uint64_t top) {
-    Reduced16 v[B];
-    Entry16 t[B];
-    for (int l = 0; l < B; ++l) v[l] = reduce16(in[l]);
-    for (int l = 0; l < B; ++l) t[l] = entry16(v[l].k);
-    for (int l = 0; l < B; ++l) out[l] = Op::eval(in[l], v[l], t[l]);
+    // One array per quantity, so that each loop reads and writes whole vectors.
+    uint64_t k[B];
+    double r[B], r_lo[B], sk[B], ck[B], slk[B], clk[B];
+    for (int l = 0; l < B; ++l) {
+      const Reduced16 v = reduce16(in[l]);
+      k[l] = v.k, r[l] = v.r, r_lo[l] = v.r_lo;
+    }
+    for (int l = 0; l < B; ++l) {
+      const Entry16 t = entry16(k[l]);
+      sk[l] = t.sk, ck[l] = t.ck, slk[l] = t.slk, clk[l] = t.clk;
+    }
+    for (int l = 0; l < B; ++l)
+      out[l] = Op::eval(in[l], {k[l], r[l], r_lo[l]}, {sk[l], ck[l], slk[l], clk[l]});
     if (top > kBound16)
       for (int l = 0; l < B; ++l)
         if (outside(in[l], kBound16)) out[l] = Op::large(in[l]);
