@@ -630,6 +630,60 @@ INSTANTIATE_TEST_SUITE_P(Builds, Radix4Core_64f, ::testing::ValuesIn(kCoreRows),
                            return std::string(i.param.build);
                          });
 
+// ---- the library's table builders ----------------------------------------------------------
+
+#if __has_include("fft/tables_api.h")
+using L1Fn = void* (*)(int, const double*, int, double*);
+using NormTabFn = void* (*)(int, int32_t*);
+struct TableRow {
+  const char* build;
+  Family family;
+  L1Fn twiddles;
+  NormTabFn index;
+  int lo, hi;
+};
+void PrintTo(const TableRow& r, std::ostream* os) { *os << r.build; }
+#define R64_BUILDERS(b, owns) \
+  &zari::b::b##_##owns##_initTabTwd_L1_64f, &zari::b::b##_##owns##_initTabBitRevNorm
+const TableRow kTableRows[] = {
+    {"sse3", Family::scalar, R64_BUILDERS(sse3, owns), 2, 12},
+    {"sse3m", Family::sse2, R64_BUILDERS(sse3m, zari), 4, 17},
+    {"sse42", Family::sse2, R64_BUILDERS(sse42, owns), 4, 17},
+    {"avx", Family::avx, R64_BUILDERS(avx, owns), 4, 18},
+    {"avx2", Family::avx, R64_BUILDERS(avx2, owns), 4, 18},
+    {"avx512", Family::avx, R64_BUILDERS(avx512, owns), 4, 18},
+};
+
+class Radix4Tables_64f : public ::testing::TestWithParam<TableRow> {};
+
+// The builders lay out, from the same sine table, exactly the twiddle and index tables that the
+// tests above build from the layout description and the passes are shown to read correctly.
+TEST_P(Radix4Tables_64f, BuildersWriteTheTablesThePassesRead) {
+  const TableRow& row = GetParam();
+  ZARI_REQUIRE_BUILD(row.build);
+  for (int m = row.lo; m <= row.hi; ++m) {
+    const size_t n = size_t(1) << m;
+    const Sine s = sine_for(m);
+    const std::vector<double> want = twiddles_for(row.family, m);
+    Guarded<double> tw(2 * n + 8);
+    void* end = row.twiddles(m, s.b.data(), s.c, tw.data());
+    EXPECT_TRUE(same_bits(tw.data(), want.data(), want.size())) << "twiddles, order " << m;
+    EXPECT_GE(static_cast<double*>(end) - tw.data(), std::ptrdiff_t(want.size())) << m;
+    const std::vector<int32_t> index = norm_index(m);
+    Guarded<int32_t> got(index.size() + 16);
+    row.index(m, got.data());
+    EXPECT_EQ(std::vector<int32_t>(got.data(), got.data() + index.size()), index)
+        << "index, order " << m;
+    EXPECT_TRUE(tw.guards_intact() && got.guards_intact()) << m;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, Radix4Tables_64f, ::testing::ValuesIn(kTableRows),
+                         [](const ::testing::TestParamInfo<TableRow>& i) {
+                           return std::string(i.param.build);
+                         });
+#endif
+
 // ---- the sse3 scalar kernel -----------------------------------------------------------------
 
 // Every order it serves (4 to 4096 points), forward and inverse, at any double alignment: within
