@@ -559,6 +559,31 @@ TEST_P(Radix4_64f, NormalOrderEqualsInPlaceOnBitReversedInput) {
   }
 }
 
+// The gathering first pass counts its groups from n: an index table whose last entry is not the
+// terminating 0 gives the same transform, and nothing past the table is read.
+TEST_P(Radix4_64f, GatherCountsItsGroupsFromTheLength) {
+  const Row& row = GetParam();
+  ZARI_REQUIRE_BUILD(row.build);
+  for (int m = 4; m <= row.norm_hi; ++m) {
+    const size_t n = size_t(1) << m;
+    Tables t(row.family, m);
+    std::vector<int32_t> index = norm_index(m);
+    index.back() = index[1];
+    Guarded<int32_t> unterminated(index.size(), 16);
+    unterminated.fill(index);
+    const std::vector<cd> x = random_signal(n, 700 + m);
+    for (bool inv : {false, true}) {
+      const NormFn fn = inv ? row.ninv : row.nfwd;
+      Guarded<cd> want(n), got(n);
+      fn(reinterpret_cast<const Zari64fc*>(x.data()), zc(want), int64_t(n), t.tw.data(),
+         t.index.data(), nullptr);
+      fn(reinterpret_cast<const Zari64fc*>(x.data()), zc(got), int64_t(n), t.tw.data(),
+         unterminated.data(), nullptr);
+      EXPECT_TRUE(same_bits(got.data(), want.data(), n)) << tag("unterminated", m, inv);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, Radix4_64f, ::testing::ValuesIn(kRows), RowName());
 
 // ---- the two-residue core variant of the 128-bit builds ----------------------------------
@@ -621,6 +646,16 @@ TEST_P(Radix4Core_64f, EachSpectrumIsTheEntrysTransformOfItsResidue) {
         EXPECT_TRUE(same_bits(got.data(), want.data(), 2 * n)) << what;
         EXPECT_TRUE(src.guards_intact() && dst.guards_intact() && work.guards_intact()) << what;
       }
+      // Its gather, too, counts its groups from n rather than stopping on the terminator.
+      std::vector<int32_t> index = norm_index(m);
+      index.back() = index[1];
+      Guarded<int32_t> unterminated(index.size(), 16);
+      unterminated.fill(index);
+      Guarded<cd> dst(2 * n);
+      (inv ? row.inv : row.fwd)(reinterpret_cast<const Zari64fc*>(x.data()), zc(dst), intptr_t(n),
+                                t.tw.data(), unterminated.data(), nullptr);
+      EXPECT_TRUE(same_bits(from_split(dst.values(), 2).data(), want.data(), 2 * n))
+          << tag("core, unterminated index", m, inv);
     }
   }
 }
