@@ -17,7 +17,7 @@ namespace conv_test {
 // this machine's timings. Transforms are cheap against multiply-adds, so long responses get
 // several runs of growing partitions.
 struct Cost_model {
-  double fft_per_point = 1e-6;
+  double fft_per_point = 1e-7;
   double cmad_per_bin = 4e-6;
   double mad_per_sample = 1e-7;
 
