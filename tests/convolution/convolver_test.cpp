@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <zari.h>
+
 #include "convolver.h"
 #include "reference_fft.h"
 #include "support.h"
@@ -15,6 +17,18 @@
 namespace {
 
 using conv_test::Reference_fft;
+
+// The reference transforms with the library's multiply-add: the engine's bin ranges (chunks of
+// multiples of 8, short tails of 2 bins) run through the library's vector kernels.
+struct Library_mad_fft : Reference_fft {
+  using Reference_fft::Reference_fft;
+  static void multiply_add(kovalt::Spectrum& acc, const kovalt::Spectrum& a, const kovalt::Spectrum& b,
+                           std::uint64_t begin, std::uint64_t end) {
+    zariAddProduct_32fc(reinterpret_cast<const Zari32fc*>(a.data() + begin),
+                        reinterpret_cast<const Zari32fc*>(b.data() + begin),
+                        reinterpret_cast<Zari32fc*>(acc.data() + begin), static_cast<int>(end - begin));
+  }
+};
 
 // Equal rates: the response reaches the convolver unchanged.
 void copy_resample(const double* in, std::uint64_t M, double* out, std::uint64_t L) {
@@ -70,6 +84,7 @@ juce::AudioBuffer<float> run(kovalt::Convolver& convolver, const juce::AudioBuff
 struct Case {
   int B, n, irChannels, outputs, irLength, blocks;
   std::size_t runs;  // at least this many runs of partitions under the test cost model
+  bool library_mad;
 };
 
 class ConvolverOutput : public ::testing::TestWithParam<Case> {};
@@ -79,7 +94,8 @@ TEST_P(ConvolverOutput, EqualsDirectConvolution) {
   conv_test::Cost_model().fill(Reference_fft::get_name(), static_cast<std::uint64_t>(k.B));
   kovalt::Convolver convolver(48000, k.B);
   const auto ir = noise_buffer(k.irChannels, k.irLength, 11, true);
-  ASSERT_TRUE(install(convolver, ir, 48000, k.outputs));
+  ASSERT_TRUE(k.library_mad ? install<Library_mad_fft>(convolver, ir, 48000, k.outputs)
+                            : install(convolver, ir, 48000, k.outputs));
   EXPECT_EQ(convolver.irLength, static_cast<std::uint64_t>(k.irLength));
   EXPECT_EQ(convolver.get_num_lists(), static_cast<std::size_t>(std::max(k.irChannels, k.outputs)));
   EXPECT_GE(convolver.get_plan().blocks.size(), k.runs);
@@ -101,19 +117,21 @@ TEST_P(ConvolverOutput, EqualsDirectConvolution) {
 }
 
 const Case cases[] = {
-    // B, n, IR channels, outputs, IR length, blocks run, runs
-    {32, 32, 1, 2, 32 * 200 + 5, 230, 3},  // several runs of growing partitions
-    {32, 8, 2, 2, 32 * 24, 40, 2},         // shorter calls than the block
-    {48, 48, 2, 2, 48 * 12 + 7, 20, 2},    // not a power of two
-    {100, 25, 1, 1, 100 * 9 + 33, 14, 1},
-    {256, 256, 1, 2, 256 * 5 + 1, 8, 1},
-    {1000, 500, 2, 2, 2500, 5, 1},
-    {4096, 4096, 1, 2, 6000, 4, 1},
+    // B, n, IR channels, outputs, IR length, blocks run, runs, library multiply-add
+    {32, 32, 1, 2, 32 * 200 + 5, 230, 3, false},  // several runs of growing partitions
+    {32, 8, 2, 2, 32 * 24, 40, 2, false},         // shorter calls than the block
+    {48, 48, 2, 2, 48 * 12 + 7, 20, 2, false},    // not a power of two
+    {100, 25, 1, 1, 100 * 9 + 33, 14, 1, false},
+    {256, 256, 1, 2, 256 * 5 + 1, 8, 1, false},
+    {1000, 500, 2, 2, 2500, 5, 1, false},
+    {4096, 4096, 1, 2, 6000, 4, 1, false},
+    {32, 32, 1, 2, 32 * 200 + 5, 230, 3, true},
+    {48, 16, 2, 2, 48 * 12 + 7, 20, 2, true},
 };
 INSTANTIATE_TEST_SUITE_P(Convolver, ConvolverOutput, ::testing::ValuesIn(cases), [](const auto& info) {
   const Case& k = info.param;
   return "B" + std::to_string(k.B) + "_n" + std::to_string(k.n) + "_ir" + std::to_string(k.irChannels) +
-         "_out" + std::to_string(k.outputs);
+         "_out" + std::to_string(k.outputs) + (k.library_mad ? "_library" : "");
 });
 
 TEST(Convolver, ReportsGainPlanAndLevels) {
