@@ -19,6 +19,15 @@
 // ZB(ownsCopy_8u) is avx2_ownsCopy_8u while ZARI_BUILD is avx2. Expanded where it is used, so
 // code that names several builds can redefine ZARI_BUILD between inclusions of an api header.
 #define ZB(name) ZARI_CAT(ZARI_BUILD, name)
+// Internal routines of a build are spelled <build>_owns_<name>, except in sse3m, whose copies of
+// the FFT layer spell them sse3m_zari_<name>: ZOWNS(cRadix4Fwd_32fc).
+#define ZARI_OWNS_STEM_sse3 owns
+#define ZARI_OWNS_STEM_sse3m zari
+#define ZARI_OWNS_STEM_sse42 owns
+#define ZARI_OWNS_STEM_avx owns
+#define ZARI_OWNS_STEM_avx2 owns
+#define ZARI_OWNS_STEM_avx512 owns
+#define ZOWNS(name) ZARI_CAT(ZARI_BUILD, ZARI_CAT(ZARI_CAT(ZARI_OWNS_STEM, ZARI_BUILD), name))
 #define ZARI_BUILD_BEGIN namespace zari { namespace ZARI_BUILD {
 #define ZARI_BUILD_END } }
 

@@ -15,54 +15,54 @@ using SmallFFTScale_32f = void (*)(const Zari32f* src, Zari32f* dst, Zari32f sca
 ZARI_BUILD_BEGIN
 // Complex, natural order in and out; src may equal dst. The 1- and 2-point kernels serve both
 // directions.
-void ZB(owns_cFFT_1_32fc)(const Zari32fc* src, Zari32fc* dst);
-void ZB(owns_cFFT_1_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
-void ZB(owns_cFFT_2_32fc)(const Zari32fc* src, Zari32fc* dst);
-void ZB(owns_cFFT_2_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
-void ZB(owns_cFFTfwd_4_32fc)(const Zari32fc* src, Zari32fc* dst);
-void ZB(owns_cFFTfwd_4_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
-void ZB(owns_cFFTinv_4_32fc)(const Zari32fc* src, Zari32fc* dst);
-void ZB(owns_cFFTinv_4_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
-void ZB(owns_cFFTfwd_8_32fc)(const Zari32fc* src, Zari32fc* dst);
-void ZB(owns_cFFTfwd_8_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
-void ZB(owns_cFFTinv_8_32fc)(const Zari32fc* src, Zari32fc* dst);
-void ZB(owns_cFFTinv_8_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
-void ZB(owns_cFFTfwd_16_32fc)(const Zari32fc* src, Zari32fc* dst);
-void ZB(owns_cFFTfwd_16_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
-void ZB(owns_cFFTinv_16_32fc)(const Zari32fc* src, Zari32fc* dst);
-void ZB(owns_cFFTinv_16_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
-void ZB(owns_cFFTfwd_32_32fc)(const Zari32fc* src, Zari32fc* dst);
-void ZB(owns_cFFTfwd_32_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
-void ZB(owns_cFFTinv_32_32fc)(const Zari32fc* src, Zari32fc* dst);
-void ZB(owns_cFFTinv_32_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
+void ZOWNS(cFFT_1_32fc)(const Zari32fc* src, Zari32fc* dst);
+void ZOWNS(cFFT_1_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
+void ZOWNS(cFFT_2_32fc)(const Zari32fc* src, Zari32fc* dst);
+void ZOWNS(cFFT_2_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
+void ZOWNS(cFFTfwd_4_32fc)(const Zari32fc* src, Zari32fc* dst);
+void ZOWNS(cFFTfwd_4_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
+void ZOWNS(cFFTinv_4_32fc)(const Zari32fc* src, Zari32fc* dst);
+void ZOWNS(cFFTinv_4_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
+void ZOWNS(cFFTfwd_8_32fc)(const Zari32fc* src, Zari32fc* dst);
+void ZOWNS(cFFTfwd_8_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
+void ZOWNS(cFFTinv_8_32fc)(const Zari32fc* src, Zari32fc* dst);
+void ZOWNS(cFFTinv_8_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
+void ZOWNS(cFFTfwd_16_32fc)(const Zari32fc* src, Zari32fc* dst);
+void ZOWNS(cFFTfwd_16_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
+void ZOWNS(cFFTinv_16_32fc)(const Zari32fc* src, Zari32fc* dst);
+void ZOWNS(cFFTinv_16_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
+void ZOWNS(cFFTfwd_32_32fc)(const Zari32fc* src, Zari32fc* dst);
+void ZOWNS(cFFTfwd_32_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
+void ZOWNS(cFFTinv_32_32fc)(const Zari32fc* src, Zari32fc* dst);
+void ZOWNS(cFFTinv_32_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
 // avx, avx2 and avx512 only.
-void ZB(owns_cFFTfwd_64_32fc)(const Zari32fc* src, Zari32fc* dst);
-void ZB(owns_cFFTfwd_64_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
-void ZB(owns_cFFTinv_64_32fc)(const Zari32fc* src, Zari32fc* dst);
-void ZB(owns_cFFTinv_64_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
+void ZOWNS(cFFTfwd_64_32fc)(const Zari32fc* src, Zari32fc* dst);
+void ZOWNS(cFFTfwd_64_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
+void ZOWNS(cFFTinv_64_32fc)(const Zari32fc* src, Zari32fc* dst);
+void ZOWNS(cFFTinv_64_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale);
 
 // Real, to and from the Perm layout; src may equal dst (the inverse driver always passes one
 // array).
-void ZB(owns_rFFT_1_32f)(const Zari32f* src, Zari32f* dst);
-void ZB(owns_rFFT_1_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
-void ZB(owns_rFFT_2_32f)(const Zari32f* src, Zari32f* dst);
-void ZB(owns_rFFT_2_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
-void ZB(owns_rFFTfwd_4_32f)(const Zari32f* src, Zari32f* dst);
-void ZB(owns_rFFTfwd_4_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
-void ZB(owns_rFFTinv_4_32f)(const Zari32f* src, Zari32f* dst);
-void ZB(owns_rFFTinv_4_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
-void ZB(owns_rFFTfwd_8_32f)(const Zari32f* src, Zari32f* dst);
-void ZB(owns_rFFTfwd_8_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
-void ZB(owns_rFFTinv_8_32f)(const Zari32f* src, Zari32f* dst);
-void ZB(owns_rFFTinv_8_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
-void ZB(owns_rFFTfwd_16_32f)(const Zari32f* src, Zari32f* dst);
-void ZB(owns_rFFTfwd_16_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
-void ZB(owns_rFFTinv_16_32f)(const Zari32f* src, Zari32f* dst);
-void ZB(owns_rFFTinv_16_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
-void ZB(owns_rFFTfwd_32_32f)(const Zari32f* src, Zari32f* dst);
-void ZB(owns_rFFTfwd_32_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
-void ZB(owns_rFFTinv_32_32f)(const Zari32f* src, Zari32f* dst);
-void ZB(owns_rFFTinv_32_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
+void ZOWNS(rFFT_1_32f)(const Zari32f* src, Zari32f* dst);
+void ZOWNS(rFFT_1_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
+void ZOWNS(rFFT_2_32f)(const Zari32f* src, Zari32f* dst);
+void ZOWNS(rFFT_2_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
+void ZOWNS(rFFTfwd_4_32f)(const Zari32f* src, Zari32f* dst);
+void ZOWNS(rFFTfwd_4_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
+void ZOWNS(rFFTinv_4_32f)(const Zari32f* src, Zari32f* dst);
+void ZOWNS(rFFTinv_4_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
+void ZOWNS(rFFTfwd_8_32f)(const Zari32f* src, Zari32f* dst);
+void ZOWNS(rFFTfwd_8_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
+void ZOWNS(rFFTinv_8_32f)(const Zari32f* src, Zari32f* dst);
+void ZOWNS(rFFTinv_8_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
+void ZOWNS(rFFTfwd_16_32f)(const Zari32f* src, Zari32f* dst);
+void ZOWNS(rFFTfwd_16_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
+void ZOWNS(rFFTinv_16_32f)(const Zari32f* src, Zari32f* dst);
+void ZOWNS(rFFTinv_16_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
+void ZOWNS(rFFTfwd_32_32f)(const Zari32f* src, Zari32f* dst);
+void ZOWNS(rFFTfwd_32_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
+void ZOWNS(rFFTinv_32_32f)(const Zari32f* src, Zari32f* dst);
+void ZOWNS(rFFTinv_32_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
 
 // Order-indexed kernel tables: entry k holds the 2^k-point kernel. The complex tables have
 // small_cFFT_orders_32fc entries (6 in the SSE builds, 7 in the AVX builds), the real ones 6.

@@ -103,41 +103,41 @@ inline void inv8(const float* src, float* dst, float s) {
 }  // namespace
 
 // Copied as a 32-bit word, so signalling NaNs and -0 pass unchanged.
-void ZB(owns_rFFT_1_32f)(const Zari32f* src, Zari32f* dst) {
+void ZOWNS(rFFT_1_32f)(const Zari32f* src, Zari32f* dst) {
   uint32_t w;
   std::memcpy(&w, src, sizeof w);
   std::memcpy(dst, &w, sizeof w);
 }
-void ZB(owns_rFFT_1_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale) {
+void ZOWNS(rFFT_1_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale) {
   dst[0] = src[0] * scale;
 }
 
 // Index 1 is written before index 0 is read again, which is safe in place.
-void ZB(owns_rFFT_2_32f)(const Zari32f* src, Zari32f* dst) {
+void ZOWNS(rFFT_2_32f)(const Zari32f* src, Zari32f* dst) {
   const float x0 = src[0], x1 = src[1];
   dst[0] = x0 + x1;
   dst[1] = x0 - x1;
 }
-void ZB(owns_rFFT_2_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale) {
+void ZOWNS(rFFT_2_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale) {
   const float x0 = src[0], x1 = src[1];
   dst[0] = (x0 + x1) * scale;
   dst[1] = (x0 - x1) * scale;
 }
 
-void ZB(owns_rFFTfwd_4_32f)(const Zari32f* src, Zari32f* dst) { fwd4<false>(src, dst, 1); }
-void ZB(owns_rFFTfwd_4_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale) {
+void ZOWNS(rFFTfwd_4_32f)(const Zari32f* src, Zari32f* dst) { fwd4<false>(src, dst, 1); }
+void ZOWNS(rFFTfwd_4_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale) {
   fwd4<true>(src, dst, scale);
 }
-void ZB(owns_rFFTinv_4_32f)(const Zari32f* src, Zari32f* dst) { inv4<false>(src, dst, 1); }
-void ZB(owns_rFFTinv_4_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale) {
+void ZOWNS(rFFTinv_4_32f)(const Zari32f* src, Zari32f* dst) { inv4<false>(src, dst, 1); }
+void ZOWNS(rFFTinv_4_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale) {
   inv4<true>(src, dst, scale);
 }
-void ZB(owns_rFFTfwd_8_32f)(const Zari32f* src, Zari32f* dst) { fwd8<false>(src, dst, 1); }
-void ZB(owns_rFFTfwd_8_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale) {
+void ZOWNS(rFFTfwd_8_32f)(const Zari32f* src, Zari32f* dst) { fwd8<false>(src, dst, 1); }
+void ZOWNS(rFFTfwd_8_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale) {
   fwd8<true>(src, dst, scale);
 }
-void ZB(owns_rFFTinv_8_32f)(const Zari32f* src, Zari32f* dst) { inv8<false>(src, dst, 1); }
-void ZB(owns_rFFTinv_8_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale) {
+void ZOWNS(rFFTinv_8_32f)(const Zari32f* src, Zari32f* dst) { inv8<false>(src, dst, 1); }
+void ZOWNS(rFFTinv_8_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale) {
   inv8<true>(src, dst, scale);
 }
 

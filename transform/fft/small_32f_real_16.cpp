@@ -247,20 +247,20 @@ inline void inv(const float* src, float* dst, float s) {
 
 }  // namespace
 
-void ZB(owns_rFFTfwd_16_32f)(const Zari32f* src, Zari32f* dst) { fwd<16, false>(src, dst, 1); }
-void ZB(owns_rFFTfwd_16_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale) {
+void ZOWNS(rFFTfwd_16_32f)(const Zari32f* src, Zari32f* dst) { fwd<16, false>(src, dst, 1); }
+void ZOWNS(rFFTfwd_16_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale) {
   fwd<16, true>(src, dst, scale);
 }
-void ZB(owns_rFFTfwd_32_32f)(const Zari32f* src, Zari32f* dst) { fwd<32, false>(src, dst, 1); }
-void ZB(owns_rFFTfwd_32_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale) {
+void ZOWNS(rFFTfwd_32_32f)(const Zari32f* src, Zari32f* dst) { fwd<32, false>(src, dst, 1); }
+void ZOWNS(rFFTfwd_32_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale) {
   fwd<32, true>(src, dst, scale);
 }
-void ZB(owns_rFFTinv_16_32f)(const Zari32f* src, Zari32f* dst) { inv<16, false>(src, dst, 1); }
-void ZB(owns_rFFTinv_16_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale) {
+void ZOWNS(rFFTinv_16_32f)(const Zari32f* src, Zari32f* dst) { inv<16, false>(src, dst, 1); }
+void ZOWNS(rFFTinv_16_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale) {
   inv<16, true>(src, dst, scale);
 }
-void ZB(owns_rFFTinv_32_32f)(const Zari32f* src, Zari32f* dst) { inv<32, false>(src, dst, 1); }
-void ZB(owns_rFFTinv_32_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale) {
+void ZOWNS(rFFTinv_32_32f)(const Zari32f* src, Zari32f* dst) { inv<32, false>(src, dst, 1); }
+void ZOWNS(rFFTinv_32_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale) {
   inv<32, true>(src, dst, scale);
 }
 

@@ -97,19 +97,19 @@ inline void fft8_scale(const Zari32fc* src, Zari32fc* dst, float scale) {
 }  // namespace
 
 // Copied as two 32-bit words, so signalling NaNs and -0 pass unchanged.
-void ZB(owns_cFFT_1_32fc)(const Zari32fc* src, Zari32fc* dst) {
+void ZOWNS(cFFT_1_32fc)(const Zari32fc* src, Zari32fc* dst) {
   uint64_t w;
   std::memcpy(&w, src, sizeof w);
   std::memcpy(dst, &w, sizeof w);
 }
 
-void ZB(owns_cFFT_1_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale) {
+void ZOWNS(cFFT_1_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale) {
   const float re = src->re * scale, im = src->im * scale;
   dst->re = re;
   dst->im = im;
 }
 
-void ZB(owns_cFFT_2_32fc)(const Zari32fc* src, Zari32fc* dst) {
+void ZOWNS(cFFT_2_32fc)(const Zari32fc* src, Zari32fc* dst) {
   const float r0 = src[0].re, i0 = src[0].im, r1 = src[1].re, i1 = src[1].im;
   dst[0].re = r0 + r1;
   dst[0].im = i0 + i1;
@@ -117,7 +117,7 @@ void ZB(owns_cFFT_2_32fc)(const Zari32fc* src, Zari32fc* dst) {
   dst[1].im = i0 - i1;
 }
 
-void ZB(owns_cFFT_2_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale) {
+void ZOWNS(cFFT_2_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale) {
   const float r0 = src[0].re, i0 = src[0].im, r1 = src[1].re, i1 = src[1].im;
   dst[0].re = (r0 + r1) * scale;
   dst[0].im = (i0 + i1) * scale;
@@ -125,21 +125,21 @@ void ZB(owns_cFFT_2_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scal
   dst[1].im = (i0 - i1) * scale;
 }
 
-void ZB(owns_cFFTfwd_4_32fc)(const Zari32fc* src, Zari32fc* dst) { fft4_plain<false>(src, dst); }
-void ZB(owns_cFFTinv_4_32fc)(const Zari32fc* src, Zari32fc* dst) { fft4_plain<true>(src, dst); }
-void ZB(owns_cFFTfwd_4_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale) {
+void ZOWNS(cFFTfwd_4_32fc)(const Zari32fc* src, Zari32fc* dst) { fft4_plain<false>(src, dst); }
+void ZOWNS(cFFTinv_4_32fc)(const Zari32fc* src, Zari32fc* dst) { fft4_plain<true>(src, dst); }
+void ZOWNS(cFFTfwd_4_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale) {
   fft4_scale<false>(src, dst, scale);
 }
-void ZB(owns_cFFTinv_4_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale) {
+void ZOWNS(cFFTinv_4_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale) {
   fft4_scale<true>(src, dst, scale);
 }
 
-void ZB(owns_cFFTfwd_8_32fc)(const Zari32fc* src, Zari32fc* dst) { fft8_plain<false>(src, dst); }
-void ZB(owns_cFFTinv_8_32fc)(const Zari32fc* src, Zari32fc* dst) { fft8_plain<true>(src, dst); }
-void ZB(owns_cFFTfwd_8_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale) {
+void ZOWNS(cFFTfwd_8_32fc)(const Zari32fc* src, Zari32fc* dst) { fft8_plain<false>(src, dst); }
+void ZOWNS(cFFTinv_8_32fc)(const Zari32fc* src, Zari32fc* dst) { fft8_plain<true>(src, dst); }
+void ZOWNS(cFFTfwd_8_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale) {
   fft8_scale<false>(src, dst, scale);
 }
-void ZB(owns_cFFTinv_8_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale) {
+void ZOWNS(cFFTinv_8_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale) {
   fft8_scale<true>(src, dst, scale);
 }
 

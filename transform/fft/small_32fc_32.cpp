@@ -185,12 +185,12 @@ inline void run(const Zari32fc* src, Zari32fc* dst, float scale) {
 
 }  // namespace
 
-void ZB(owns_cFFTfwd_32_32fc)(const Zari32fc* src, Zari32fc* dst) { run<false, false>(src, dst, 1); }
-void ZB(owns_cFFTinv_32_32fc)(const Zari32fc* src, Zari32fc* dst) { run<true, false>(src, dst, 1); }
-void ZB(owns_cFFTfwd_32_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale) {
+void ZOWNS(cFFTfwd_32_32fc)(const Zari32fc* src, Zari32fc* dst) { run<false, false>(src, dst, 1); }
+void ZOWNS(cFFTinv_32_32fc)(const Zari32fc* src, Zari32fc* dst) { run<true, false>(src, dst, 1); }
+void ZOWNS(cFFTfwd_32_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale) {
   run<false, true>(src, dst, scale);
 }
-void ZB(owns_cFFTinv_32_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale) {
+void ZOWNS(cFFTinv_32_scale_32fc)(const Zari32fc* src, Zari32fc* dst, Zari32f scale) {
   run<true, true>(src, dst, scale);
 }
 

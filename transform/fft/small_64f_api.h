@@ -2,17 +2,10 @@
 // tables (see api.h for why there is no include guard).
 //
 // The sse3m copy of a kernel is named sse3m_zari_<base>, every other build's <build>_owns_<base>;
-// ZK64 spells the name for the build in ZARI_BUILD. The tables carry a _64f suffix because the
+// ZOWNS spells the name for the build in ZARI_BUILD. The tables carry a _64f suffix because the
 // single-precision family keeps the same table names.
 #ifndef ZARI_SMALL_64F_NAMES
 #define ZARI_SMALL_64F_NAMES
-#define ZARI_K64_STEM_sse3 owns
-#define ZARI_K64_STEM_sse3m zari
-#define ZARI_K64_STEM_sse42 owns
-#define ZARI_K64_STEM_avx owns
-#define ZARI_K64_STEM_avx2 owns
-#define ZARI_K64_STEM_avx512 owns
-#define ZK64(name) ZARI_CAT(ZARI_BUILD, ZARI_CAT(ZARI_CAT(ZARI_K64_STEM, ZARI_BUILD), name))
 // 1 when the build has the 64-point complex kernels (the 256-bit builds).
 #define ZARI_K64_WIDE_sse3 0
 #define ZARI_K64_WIDE_sse3m 0
@@ -26,15 +19,15 @@
 #define ZARI_K64_COMPLEX_ORDERS (6 + ZARI_K64_HAS_64)
 
 #define ZARI_K64_DECLARE_C(n)                                                                 \
-  void ZK64(cFFTfwd_##n##_64fc)(const Zari64fc* src, Zari64fc* dst);                          \
-  void ZK64(cFFTinv_##n##_64fc)(const Zari64fc* src, Zari64fc* dst);                          \
-  void ZK64(cFFTfwd_##n##_scale_64fc)(const Zari64fc* src, Zari64fc* dst, double scale);      \
-  void ZK64(cFFTinv_##n##_scale_64fc)(const Zari64fc* src, Zari64fc* dst, double scale);
+  void ZOWNS(cFFTfwd_##n##_64fc)(const Zari64fc* src, Zari64fc* dst);                          \
+  void ZOWNS(cFFTinv_##n##_64fc)(const Zari64fc* src, Zari64fc* dst);                          \
+  void ZOWNS(cFFTfwd_##n##_scale_64fc)(const Zari64fc* src, Zari64fc* dst, double scale);      \
+  void ZOWNS(cFFTinv_##n##_scale_64fc)(const Zari64fc* src, Zari64fc* dst, double scale);
 #define ZARI_K64_DECLARE_R(n)                                                                 \
-  void ZK64(rFFTfwd_##n##_64f)(const Zari64f* src, Zari64f* dst);                             \
-  void ZK64(rFFTinv_##n##_64f)(const Zari64f* src, Zari64f* dst);                             \
-  void ZK64(rFFTfwd_##n##_scale_64f)(const Zari64f* src, Zari64f* dst, double scale);         \
-  void ZK64(rFFTinv_##n##_scale_64f)(const Zari64f* src, Zari64f* dst, double scale);
+  void ZOWNS(rFFTfwd_##n##_64f)(const Zari64f* src, Zari64f* dst);                             \
+  void ZOWNS(rFFTinv_##n##_64f)(const Zari64f* src, Zari64f* dst);                             \
+  void ZOWNS(rFFTfwd_##n##_scale_64f)(const Zari64f* src, Zari64f* dst, double scale);         \
+  void ZOWNS(rFFTinv_##n##_scale_64f)(const Zari64f* src, Zari64f* dst, double scale);
 
 namespace zari {
 using rfft64_fn = void (*)(const Zari64f* src, Zari64f* dst);
@@ -45,14 +38,14 @@ using cfft64_scale_fn = void (*)(const Zari64fc* src, Zari64fc* dst, double scal
 #endif
 
 ZARI_BUILD_BEGIN
-void ZK64(cFFT_1_64fc)(const Zari64fc* src, Zari64fc* dst);
-void ZK64(cFFT_1_scale_64fc)(const Zari64fc* src, Zari64fc* dst, double scale);
-void ZK64(cFFT_2_64fc)(const Zari64fc* src, Zari64fc* dst);
-void ZK64(cFFT_2_scale_64fc)(const Zari64fc* src, Zari64fc* dst, double scale);
-void ZK64(rFFT_1_64f)(const Zari64f* src, Zari64f* dst);
-void ZK64(rFFT_1_scale_64f)(const Zari64f* src, Zari64f* dst, double scale);
-void ZK64(rFFT_2_64f)(const Zari64f* src, Zari64f* dst);
-void ZK64(rFFT_2_scale_64f)(const Zari64f* src, Zari64f* dst, double scale);
+void ZOWNS(cFFT_1_64fc)(const Zari64fc* src, Zari64fc* dst);
+void ZOWNS(cFFT_1_scale_64fc)(const Zari64fc* src, Zari64fc* dst, double scale);
+void ZOWNS(cFFT_2_64fc)(const Zari64fc* src, Zari64fc* dst);
+void ZOWNS(cFFT_2_scale_64fc)(const Zari64fc* src, Zari64fc* dst, double scale);
+void ZOWNS(rFFT_1_64f)(const Zari64f* src, Zari64f* dst);
+void ZOWNS(rFFT_1_scale_64f)(const Zari64f* src, Zari64f* dst, double scale);
+void ZOWNS(rFFT_2_64f)(const Zari64f* src, Zari64f* dst);
+void ZOWNS(rFFT_2_scale_64f)(const Zari64f* src, Zari64f* dst, double scale);
 ZARI_K64_DECLARE_C(4)
 ZARI_K64_DECLARE_C(8)
 ZARI_K64_DECLARE_C(16)

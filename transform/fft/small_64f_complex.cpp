@@ -581,12 +581,12 @@ K64_INLINE void cfft(const Zari64fc* src, Zari64fc* dst, double scale) {
 }  // namespace
 }  // namespace k64
 
-void ZK64(cFFT_1_64fc)(const Zari64fc* src, Zari64fc* dst) {
+void ZOWNS(cFFT_1_64fc)(const Zari64fc* src, Zari64fc* dst) {
   const double re = src->re, im = src->im;
   dst->re = re;
   dst->im = im;
 }
-void ZK64(cFFT_1_scale_64fc)(const Zari64fc* src, Zari64fc* dst, double scale) {
+void ZOWNS(cFFT_1_scale_64fc)(const Zari64fc* src, Zari64fc* dst, double scale) {
   const double re = src->re * scale, im = src->im * scale;
   dst->re = re;
   dst->im = im;
@@ -594,28 +594,28 @@ void ZK64(cFFT_1_scale_64fc)(const Zari64fc* src, Zari64fc* dst, double scale) {
 
 // The 2-point transform of either direction. Output 1 goes first: in place it overwrites only
 // input 1, which has been read.
-void ZK64(cFFT_2_64fc)(const Zari64fc* src, Zari64fc* dst) {
+void ZOWNS(cFFT_2_64fc)(const Zari64fc* src, Zari64fc* dst) {
   const Zari64fc x1 = src[1], x0 = src[0];
   dst[1] = {x0.re - x1.re, x0.im - x1.im};
   dst[0] = {x0.re + x1.re, x0.im + x1.im};
 }
-void ZK64(cFFT_2_scale_64fc)(const Zari64fc* src, Zari64fc* dst, double scale) {
+void ZOWNS(cFFT_2_scale_64fc)(const Zari64fc* src, Zari64fc* dst, double scale) {
   const Zari64fc x1 = src[1], x0 = src[0];
   dst[1] = {(x0.re - x1.re) * scale, (x0.im - x1.im) * scale};
   dst[0] = {(x0.re + x1.re) * scale, (x0.im + x1.im) * scale};
 }
 
 #define ZARI_K64_DEFINE_C(n)                                                                  \
-  void ZK64(cFFTfwd_##n##_64fc)(const Zari64fc* src, Zari64fc* dst) {                         \
+  void ZOWNS(cFFTfwd_##n##_64fc)(const Zari64fc* src, Zari64fc* dst) {                         \
     k64::cfft<n, false, false>(src, dst, 1.0);                                                \
   }                                                                                           \
-  void ZK64(cFFTinv_##n##_64fc)(const Zari64fc* src, Zari64fc* dst) {                         \
+  void ZOWNS(cFFTinv_##n##_64fc)(const Zari64fc* src, Zari64fc* dst) {                         \
     k64::cfft<n, true, false>(src, dst, 1.0);                                                 \
   }                                                                                           \
-  void ZK64(cFFTfwd_##n##_scale_64fc)(const Zari64fc* src, Zari64fc* dst, double scale) {     \
+  void ZOWNS(cFFTfwd_##n##_scale_64fc)(const Zari64fc* src, Zari64fc* dst, double scale) {     \
     k64::cfft<n, false, true>(src, dst, scale);                                               \
   }                                                                                           \
-  void ZK64(cFFTinv_##n##_scale_64fc)(const Zari64fc* src, Zari64fc* dst, double scale) {     \
+  void ZOWNS(cFFTinv_##n##_scale_64fc)(const Zari64fc* src, Zari64fc* dst, double scale) {     \
     k64::cfft<n, true, true>(src, dst, scale);                                                \
   }
 ZARI_K64_DEFINE_C(4)
@@ -627,14 +627,14 @@ ZARI_K64_DEFINE_C(64)
 #endif
 
 #if ZARI_K64_HAS_64
-#define ZARI_K64_C64(dir, sfx) , ZK64(cFFT##dir##_64##sfx##_64fc)
+#define ZARI_K64_C64(dir, sfx) , ZOWNS(cFFT##dir##_64##sfx##_64fc)
 #else
 #define ZARI_K64_C64(dir, sfx)
 #endif
 #define ZARI_K64_CTABLE(dir, sfx)                                                             \
-  {ZK64(cFFT_1##sfx##_64fc),        ZK64(cFFT_2##sfx##_64fc),                               \
-   ZK64(cFFT##dir##_4##sfx##_64fc), ZK64(cFFT##dir##_8##sfx##_64fc),                        \
-   ZK64(cFFT##dir##_16##sfx##_64fc), ZK64(cFFT##dir##_32##sfx##_64fc) ZARI_K64_C64(dir, sfx)}
+  {ZOWNS(cFFT_1##sfx##_64fc),        ZOWNS(cFFT_2##sfx##_64fc),                               \
+   ZOWNS(cFFT##dir##_4##sfx##_64fc), ZOWNS(cFFT##dir##_8##sfx##_64fc),                        \
+   ZOWNS(cFFT##dir##_16##sfx##_64fc), ZOWNS(cFFT##dir##_32##sfx##_64fc) ZARI_K64_C64(dir, sfx)}
 
 const cfft64_fn ZB(tbl_cFFTfwd_small_64f)[ZARI_K64_COMPLEX_ORDERS] = ZARI_K64_CTABLE(fwd, );
 const cfft64_fn ZB(tbl_cFFTinv_small_64f)[ZARI_K64_COMPLEX_ORDERS] = ZARI_K64_CTABLE(inv, );

@@ -328,42 +328,42 @@ K64_INLINE void rinv(const double* p, double* x, double s) {
 }  // namespace
 }  // namespace k64
 
-void ZK64(rFFT_1_64f)(const Zari64f* src, Zari64f* dst) { *dst = *src; }
-void ZK64(rFFT_1_scale_64f)(const Zari64f* src, Zari64f* dst, double scale) {
+void ZOWNS(rFFT_1_64f)(const Zari64f* src, Zari64f* dst) { *dst = *src; }
+void ZOWNS(rFFT_1_scale_64f)(const Zari64f* src, Zari64f* dst, double scale) {
   *dst = *src * scale;
 }
 // Forward: the signal x0, x1 to its Perm spectrum X0, X1; inverse: R0, R1 to the signal.
-void ZK64(rFFT_2_64f)(const Zari64f* src, Zari64f* dst) {
+void ZOWNS(rFFT_2_64f)(const Zari64f* src, Zari64f* dst) {
   const double x0 = src[0], x1 = src[1];
   dst[1] = x0 - x1;
   dst[0] = x0 + x1;
 }
-void ZK64(rFFT_2_scale_64f)(const Zari64f* src, Zari64f* dst, double scale) {
+void ZOWNS(rFFT_2_scale_64f)(const Zari64f* src, Zari64f* dst, double scale) {
   const double x0 = src[0], x1 = src[1];
   dst[1] = (x0 - x1) * scale;
   dst[0] = (x0 + x1) * scale;
 }
 
-void ZK64(rFFTfwd_4_64f)(const Zari64f* src, Zari64f* dst) { k64::rf4<false>(src, dst, 1.0); }
-void ZK64(rFFTfwd_4_scale_64f)(const Zari64f* src, Zari64f* dst, double scale) {
+void ZOWNS(rFFTfwd_4_64f)(const Zari64f* src, Zari64f* dst) { k64::rf4<false>(src, dst, 1.0); }
+void ZOWNS(rFFTfwd_4_scale_64f)(const Zari64f* src, Zari64f* dst, double scale) {
   k64::rf4<true>(src, dst, scale);
 }
-void ZK64(rFFTinv_4_64f)(const Zari64f* src, Zari64f* dst) { k64::ri4<false>(src, dst, 1.0); }
-void ZK64(rFFTinv_4_scale_64f)(const Zari64f* src, Zari64f* dst, double scale) {
+void ZOWNS(rFFTinv_4_64f)(const Zari64f* src, Zari64f* dst) { k64::ri4<false>(src, dst, 1.0); }
+void ZOWNS(rFFTinv_4_scale_64f)(const Zari64f* src, Zari64f* dst, double scale) {
   k64::ri4<true>(src, dst, scale);
 }
 
 #define ZARI_K64_DEFINE_R(n)                                                                  \
-  void ZK64(rFFTfwd_##n##_64f)(const Zari64f* src, Zari64f* dst) {                            \
+  void ZOWNS(rFFTfwd_##n##_64f)(const Zari64f* src, Zari64f* dst) {                            \
     k64::rfwd<n, false>(src, dst, 1.0);                                                       \
   }                                                                                           \
-  void ZK64(rFFTinv_##n##_64f)(const Zari64f* src, Zari64f* dst) {                            \
+  void ZOWNS(rFFTinv_##n##_64f)(const Zari64f* src, Zari64f* dst) {                            \
     k64::rinv<n, false>(src, dst, 1.0);                                                       \
   }                                                                                           \
-  void ZK64(rFFTfwd_##n##_scale_64f)(const Zari64f* src, Zari64f* dst, double scale) {        \
+  void ZOWNS(rFFTfwd_##n##_scale_64f)(const Zari64f* src, Zari64f* dst, double scale) {        \
     k64::rfwd<n, true>(src, dst, scale);                                                      \
   }                                                                                           \
-  void ZK64(rFFTinv_##n##_scale_64f)(const Zari64f* src, Zari64f* dst, double scale) {        \
+  void ZOWNS(rFFTinv_##n##_scale_64f)(const Zari64f* src, Zari64f* dst, double scale) {        \
     k64::rinv<n, true>(src, dst, scale);                                                      \
   }
 ZARI_K64_DEFINE_R(8)
@@ -372,9 +372,9 @@ ZARI_K64_DEFINE_R(32)
 
 // The 1- and 2-point kernels serve both directions, so they stand in both tables.
 #define ZARI_K64_RTABLE(dir, sfx)                                                             \
-  {ZK64(rFFT_1##sfx##_64f),         ZK64(rFFT_2##sfx##_64f),                                \
-   ZK64(rFFT##dir##_4##sfx##_64f),  ZK64(rFFT##dir##_8##sfx##_64f),                         \
-   ZK64(rFFT##dir##_16##sfx##_64f), ZK64(rFFT##dir##_32##sfx##_64f)}
+  {ZOWNS(rFFT_1##sfx##_64f),         ZOWNS(rFFT_2##sfx##_64f),                                \
+   ZOWNS(rFFT##dir##_4##sfx##_64f),  ZOWNS(rFFT##dir##_8##sfx##_64f),                         \
+   ZOWNS(rFFT##dir##_16##sfx##_64f), ZOWNS(rFFT##dir##_32##sfx##_64f)}
 
 const rfft64_fn ZB(tbl_rFFTfwd_small_64f)[ZARI_K64_REAL_ORDERS] = ZARI_K64_RTABLE(fwd, );
 const rfft64_fn ZB(tbl_rFFTinv_small_64f)[ZARI_K64_REAL_ORDERS] = ZARI_K64_RTABLE(inv, );
