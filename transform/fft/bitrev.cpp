@@ -167,62 +167,62 @@ void norm_copy(const E* s, E* d, int64_t n, const int32_t* t, int64_t gather_abo
 
 }  // namespace
 
-void ZO(BitRev1_C)(Zari32fc* data, int64_t n, const int32_t* table) {
+void ZOWNS(BitRev1_C)(Zari32fc* data, int64_t n, const int32_t* table) {
   norm_in_place(reinterpret_cast<E8*>(data), n, table);
 }
-void ZO(BitRev2_C)(const Zari32fc* src, Zari32fc* dst, int64_t n, const int32_t* table) {
+void ZOWNS(BitRev2_C)(const Zari32fc* src, Zari32fc* dst, int64_t n, const int32_t* table) {
   norm_copy(reinterpret_cast<const E8*>(src), reinterpret_cast<E8*>(dst), n, table, 0x10000);
 }
-void ZO(BitRev1_Z)(Zari64fc* data, int64_t n, const int32_t* table) {
+void ZOWNS(BitRev1_Z)(Zari64fc* data, int64_t n, const int32_t* table) {
   norm_in_place(reinterpret_cast<E16*>(data), n, table);
 }
-void ZO(BitRev2_Z)(const Zari64fc* src, Zari64fc* dst, int64_t n, const int32_t* table) {
+void ZOWNS(BitRev2_Z)(const Zari64fc* src, Zari64fc* dst, int64_t n, const int32_t* table) {
   norm_copy(reinterpret_cast<const E16*>(src), reinterpret_cast<E16*>(dst), n, table, 0x10000);
 }
-void ZO(BitRev1_S)(Zari32f* data, int64_t n, const int32_t* table) {
+void ZOWNS(BitRev1_S)(Zari32f* data, int64_t n, const int32_t* table) {
   norm_in_place(reinterpret_cast<E4*>(data), n, table);
 }
-void ZO(BitRev2_S)(const Zari32f* src, Zari32f* dst, int64_t n, const int32_t* table) {
+void ZOWNS(BitRev2_S)(const Zari32f* src, Zari32f* dst, int64_t n, const int32_t* table) {
   norm_copy(reinterpret_cast<const E4*>(src), reinterpret_cast<E4*>(dst), n, table, 0x20000);
 }
-void ZO(BitRev1_D)(Zari64f* data, int64_t n, const int32_t* table) {
+void ZOWNS(BitRev1_D)(Zari64f* data, int64_t n, const int32_t* table) {
   norm_in_place(reinterpret_cast<E8*>(data), n, table);
 }
-void ZO(BitRev2_D)(const Zari64f* src, Zari64f* dst, int64_t n, const int32_t* table) {
+void ZOWNS(BitRev2_D)(const Zari64f* src, Zari64f* dst, int64_t n, const int32_t* table) {
   norm_copy(reinterpret_cast<const E8*>(src), reinterpret_cast<E8*>(dst), n, table, 0x10000);
 }
 
-void ZO(BitRev1_4)(void* data, int64_t n, const int32_t* list) {
+void ZOWNS(BitRev1_4)(void* data, int64_t n, const int32_t* list) {
   swap_pairs_in_place(static_cast<E4*>(data), n, list);
 }
-void ZO(BitRev2_4)(const void* src, void* dst, int64_t n, const int32_t* list) {
+void ZOWNS(BitRev2_4)(const void* src, void* dst, int64_t n, const int32_t* list) {
   swap_pairs_copy(static_cast<const E4*>(src), static_cast<E4*>(dst), n, list);
 }
-void ZO(BitRev1_8)(void* data, int64_t n, const int32_t* list) {
+void ZOWNS(BitRev1_8)(void* data, int64_t n, const int32_t* list) {
   swap_pairs_in_place(static_cast<E8*>(data), n, list);
 }
-void ZO(BitRev2_8)(const void* src, void* dst, int64_t n, const int32_t* list) {
+void ZOWNS(BitRev2_8)(const void* src, void* dst, int64_t n, const int32_t* list) {
   swap_pairs_copy(static_cast<const E8*>(src), static_cast<E8*>(dst), n, list);
 }
 #if defined(ZARI_BUILD_SSE3)
-void ZO(BitRev1_16)(void* data, int n, const int32_t* list) {
+void ZOWNS(BitRev1_16)(void* data, int n, const int32_t* list) {
   swap_pairs_in_place(static_cast<E16*>(data), n, list);
 }
-void ZO(BitRev2_16)(const void* src, void* dst, int n, const int32_t* list) {
+void ZOWNS(BitRev2_16)(const void* src, void* dst, int n, const int32_t* list) {
   swap_pairs_copy(static_cast<const E16*>(src), static_cast<E16*>(dst), n, list);
 }
 #endif
 
-void ZO(sBitRev1_Blk)(Zari32f* tile, int64_t n, const int32_t* list) {
+void ZOWNS(sBitRev1_Blk)(Zari32f* tile, int64_t n, const int32_t* list) {
   swap_pairs_in_place(reinterpret_cast<E4*>(tile), n, list);
 }
-void ZO(dBitRev1_Blk)(Zari64f* tile, int64_t n, const int32_t* list) {
+void ZOWNS(dBitRev1_Blk)(Zari64f* tile, int64_t n, const int32_t* list) {
   swap_pairs_in_place(reinterpret_cast<E8*>(tile), n, list);
 }
-void ZO(cBitRev1_Blk)(Zari32fc* tile, int64_t n, const int32_t* list) {
+void ZOWNS(cBitRev1_Blk)(Zari32fc* tile, int64_t n, const int32_t* list) {
   swap_pairs_in_place(reinterpret_cast<E8*>(tile), n, list);
 }
-void ZO(zBitRev1_Blk)(Zari64fc* tile, int64_t n, const int32_t* list) {
+void ZOWNS(zBitRev1_Blk)(Zari64fc* tile, int64_t n, const int32_t* list) {
   swap_pairs_in_place(reinterpret_cast<E16*>(tile), n, list);
 }
 

@@ -31,10 +31,10 @@ void* base_table(int m, T* dst, const T* fixed) {
 
 }  // namespace
 
-void* ZO(initTabTwdBase_64f)(int m, double* dst) {
+void* ZOWNS(initTabTwdBase_64f)(int m, double* dst) {
   return base_table(m, dst, _fft_fix_twiddle_table_64f);
 }
-void* ZO(initTabTwdBase_32f)(int m, float* dst) {
+void* ZOWNS(initTabTwdBase_32f)(int m, float* dst) {
   return base_table(m, dst, _fft_fix_twiddle_table_32f);
 }
 

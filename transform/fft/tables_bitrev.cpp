@@ -6,7 +6,7 @@
 ZARI_BUILD_BEGIN
 using tables::ReversedCounter;
 
-void* ZO(initTabBitRevNorm)(int m, int32_t* dst) {
+void* ZOWNS(initTabBitRevNorm)(int m, int32_t* dst) {
   if (m < 2) return dst;
   const int64_t b = int64_t(1) << (m - 2);
   ReversedCounter rev(m - 2);
@@ -16,7 +16,7 @@ void* ZO(initTabBitRevNorm)(int m, int32_t* dst) {
   return tables::align64(dst + b + 1);
 }
 
-void* ZO(initTabBitRev)(int m, int32_t* dst) {
+void* ZOWNS(initTabBitRev)(int m, int32_t* dst) {
   if (m < 2) return dst;
   const int64_t b = int64_t(1) << (m - 2);
   ReversedCounter rev(m - 2);
@@ -37,12 +37,12 @@ void* ZO(initTabBitRev)(int m, int32_t* dst) {
   return tables::align64(dst + b + 1);
 }
 
-void* ZO(initTabBitRevLarge)(int m, int tile_bits, int32_t* dst) {
+void* ZOWNS(initTabBitRevLarge)(int m, int tile_bits, int32_t* dst) {
   const int64_t c = int64_t(1) << (m - 2 * tile_bits);
   ReversedCounter rev(m - 2 * tile_bits);
   dst[0] = 0;
   for (int64_t i = 1; i < c; ++i) dst[i] = int32_t(rev.next() << tile_bits);
-  return ZO(initTabBitRev)(2 * tile_bits, dst + c);
+  return ZOWNS(initTabBitRev)(2 * tile_bits, dst + c);
 }
 
 ZARI_BUILD_END

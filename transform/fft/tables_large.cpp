@@ -158,7 +158,7 @@ const int32_t _tbl_buf_order[24] = {ZARI_ENTRIES_24(kOrders64.buf)};
 namespace {
 constexpr LevelForm kForm = {_tbl_blk_order, _tbl_buf_order, kRowLimit64, kGroup64, 16};
 void* per_stage(int m, const double* S, int mb, double* dst) {
-  return ZO(initTabTwd_L1_64f)(m, S, mb, dst);
+  return ZOWNS(initTabTwd_L1_64f)(m, S, mb, dst);
 }
 }  // namespace
 
@@ -178,7 +178,7 @@ const int32_t _tbl_buf_order[24] = {ZARI_ENTRIES_24(kOrders32.buf)};
 namespace {
 constexpr LevelForm kForm = {_tbl_blk_order, _tbl_buf_order, kRowLimit32, kGroup32, 8};
 void* per_stage(int m, const float* S, int mb, float* dst) {
-  return ZO(initTabTwd_L1_32f)(m, S, mb, dst);
+  return ZOWNS(initTabTwd_L1_32f)(m, S, mb, dst);
 }
 }  // namespace
 

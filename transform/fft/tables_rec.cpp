@@ -105,16 +105,16 @@ void* rec_table(const RecForm& f, bool forward, int m, const T* S, int mb, T* ds
 
 }  // namespace
 
-void* ZO(initTabTwdRealRec_64f)(int m, const double* sine, int mb, double* dst) {
+void* ZOWNS(initTabTwdRealRec_64f)(int m, const double* sine, int mb, double* dst) {
   return rec_table(kRec64, true, m, sine, mb, dst);
 }
-void* ZO(initTabTwdCcsRec_64f)(int m, const double* sine, int mb, double* dst) {
+void* ZOWNS(initTabTwdCcsRec_64f)(int m, const double* sine, int mb, double* dst) {
   return rec_table(kRec64, false, m, sine, mb, dst);
 }
-void* ZO(initTabTwdRealRec_32f)(int m, const float* sine, int mb, float* dst) {
+void* ZOWNS(initTabTwdRealRec_32f)(int m, const float* sine, int mb, float* dst) {
   return rec_table(kRec32, true, m, sine, mb, dst);
 }
-void* ZO(initTabTwdCcsRec_32f)(int m, const float* sine, int mb, float* dst) {
+void* ZOWNS(initTabTwdCcsRec_32f)(int m, const float* sine, int mb, float* dst) {
   return rec_table(kRec32, false, m, sine, mb, dst);
 }
 

@@ -55,7 +55,7 @@ void* scalar_form(int m, const double* S, int mb, double* dst) {
 
 }  // namespace
 
-void* ZO(initTabTwd_L1_64f)(int m, const double* sine, int mb, double* dst) {
+void* ZOWNS(initTabTwd_L1_64f)(int m, const double* sine, int mb, double* dst) {
 #if defined(ZARI_BUILD_SSE3)
   return scalar_form(m, sine, mb, dst);
 #else
@@ -63,7 +63,7 @@ void* ZO(initTabTwd_L1_64f)(int m, const double* sine, int mb, double* dst) {
 #endif
 }
 
-void* ZO(initTabTwd_L1_32f)(int m, const float* sine, int mb, float* dst) {
+void* ZOWNS(initTabTwd_L1_32f)(int m, const float* sine, int mb, float* dst) {
   return split_block(m, sine, mb, dst, stage_plan::kFloat, stage_plan::kFloatGroup);
 }
 
