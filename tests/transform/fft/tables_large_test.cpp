@@ -249,14 +249,13 @@ TEST_P(LargeTables, LevelTablesOfEveryOrderUpToEightyMegabytes) {
 }
 
 // Listed details of sse42, order 17 with base order 18.
-TEST_P(LargeTables, ListedDoubleOrderSeventeen) {
-  ZARI_REQUIRE_BUILD(GetParam().build);
-  if (std::string(GetParam().build) != "sse42") GTEST_SKIP() << "sse42's listed case";
+TEST(LargeTablesListed, Sse42DoubleOrderSeventeen) {
+  ZARI_REQUIRE_BUILD("sse42");
   const auto S = sine_table<double>(18);
   std::vector<unsigned char> room(1081408 + 64);
   char* dst = reinterpret_cast<char*>(round64(addr(room.data())));
   zari::FftTableFields spec = {};
-  void* end = GetParam().step64(&spec, 17, S.data(), 18, 0, dst);
+  void* end = zari::sse42::fft64::sse42_initTabTwd_Step(&spec, 17, S.data(), 18, 0, dst);
   EXPECT_EQ(spec.twiddle, dst);
   EXPECT_EQ(spec.level[0], dst + 32768);
   EXPECT_EQ(end, dst + 32768 + 1048576);
