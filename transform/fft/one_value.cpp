@@ -361,11 +361,14 @@ void ZB(ownsSinCosHuge)(double* result, unsigned char selector, double x) {
     const uint32_t n = uint32_t(int32_t(t));  // t > 0: truncation is the floor
     const uint32_t k = (n & 1) ? n + 1 : n;
     ps_set_cw_fpu(0x300, 0x300);
+    // One product per part: k times each leading part is exact (k < 2^23 with three parts,
+    // below 2^32 with four), so the cancellation against a loses nothing. Summing the parts
+    // into one extended -pi/4 first would leave r off by up to 2^-34 near 2^30.
     const double* parts = h < 0x41400000 ? kPi4x3 : kPi4x4;
     const int count = h < 0x41400000 ? 3 : 4;
-    long double P = parts[0];
-    for (int i = 1; i < count; ++i) P = P + parts[i];
-    r = a + static_cast<long double>(k) * P;
+    const long double kk = static_cast<long double>(k);
+    r = a;
+    for (int i = 0; i < count; ++i) r = r + kk * parts[i];
     N = n;
   }
   const uint32_t q = ((N + 1) >> 1) & 3;
