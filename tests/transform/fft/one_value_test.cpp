@@ -99,10 +99,13 @@ TEST_P(OneValue, SpecialArguments) {
 }
 
 // Within one unit in the last place of the long double sine and cosine, on both sides of every
-// branch boundary, for both signs, and on the arguments of the DFT root tables.
-TEST_P(OneValue, WithinOneUlpAcrossEveryBranch) {
+// branch boundary, for both signs, and on the arguments of the DFT root tables. The double-length
+// corrections keep every path within a few hundredths of half an ulp: a bound of 0.55 ulp
+// catches a correction term that goes missing, which 1 ulp would let pass.
+TEST_P(OneValue, NearlyCorrectlyRoundedAcrossEveryBranch) {
   ZARI_REQUIRE_BUILD(GetParam().build);
   const OneRow& r = GetParam();
+  constexpr double kBound = 0.55;
   std::mt19937_64 gen(7);
   std::vector<double> xs;
   const double edges[] = {0x1p-252, 0x1p-32, 0x1p-20, 0.01, 0.5, 1.0, 3.0, 100.0,
@@ -127,10 +130,10 @@ TEST_P(OneValue, WithinOneUlpAcrossEveryBranch) {
   for (double x : xs) {
     if (!std::isfinite(x)) continue;
     const long double s = sinl(x), c = cosl(x);
-    ASSERT_LE(ulps(r.sin(x), s), 1.0) << "sin(" << x << ") = " << r.sin(x);
-    ASSERT_LE(ulps(r.cos(x), c), 1.0) << "cos(" << x << ") = " << r.cos(x);
-    ASSERT_LE(ulps(r.sin64(x), s), 1.0) << "64-step sin(" << x << ")";
-    ASSERT_LE(ulps(r.cos64(x), c), 1.0) << "64-step cos(" << x << ")";
+    ASSERT_LE(ulps(r.sin(x), s), kBound) << "sin(" << x << ") = " << r.sin(x);
+    ASSERT_LE(ulps(r.cos(x), c), kBound) << "cos(" << x << ") = " << r.cos(x);
+    ASSERT_LE(ulps(r.sin64(x), s), kBound) << "64-step sin(" << x << ")";
+    ASSERT_LE(ulps(r.cos64(x), c), kBound) << "64-step cos(" << x << ")";
   }
 }
 
