@@ -359,15 +359,18 @@ void ZB(ownsSinCosHuge)(double* result, unsigned char selector, double x) {
   } else {
     const double t = a * kPi4Inv;
     const uint32_t n = uint32_t(int32_t(t));  // t > 0: truncation is the floor
-    const uint32_t k = (n & 1) ? n + 1 : n;
+    uint32_t k = (n & 1) ? n + 1 : n;
+    double reduced = a;
     ps_set_cw_fpu(0x300, 0x300);
+    // The extended arithmetic below must not be scheduled before the precision is set.
+    __asm__ volatile("" : "+m"(reduced), "+r"(k));
     // One product per part: k times each leading part is exact (k < 2^23 with three parts,
     // below 2^32 with four), so the cancellation against a loses nothing. Summing the parts
     // into one extended -pi/4 first would leave r off by up to 2^-34 near 2^30.
     const double* parts = h < 0x41400000 ? kPi4x3 : kPi4x4;
     const int count = h < 0x41400000 ? 3 : 4;
     const long double kk = static_cast<long double>(k);
-    r = a;
+    r = reduced;
     for (int i = 0; i < count; ++i) r = r + kk * parts[i];
     N = n;
   }
