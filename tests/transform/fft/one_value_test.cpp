@@ -137,7 +137,7 @@ TEST_P(OneValue, NearlyCorrectlyRoundedAcrossEveryBranch) {
   }
 }
 
-// Listed values of the huge-argument routine, the selectors and the sign symmetry.
+// Known values of the huge-argument routine, the selectors and the sign symmetry.
 TEST_P(OneValue, HugeArguments) {
   ZARI_REQUIRE_BUILD(GetParam().build);
   const OneRow& r = GetParam();

@@ -41,16 +41,16 @@ class NormTable : public ::testing::TestWithParam<BuildFn<NormFn>> {};
 class SwapPairList : public ::testing::TestWithParam<BuildFn<NormFn>> {};
 class TiledTable : public ::testing::TestWithParam<BuildFn<LargeFn>> {};
 
-struct Listed {
+struct Known {
   int m;
   std::vector<int32_t> entries;
 };
 
-TEST_P(NormTable, ListedTablesAndEveryOrderAgainstNaiveReversal) {
+TEST_P(NormTable, KnownTablesAndEveryOrderAgainstNaiveReversal) {
   ZARI_REQUIRE_BUILD(GetParam().build);
-  const Listed listed[] = {{2, {0, 0}}, {3, {0, 2, 0}}, {4, {0, 4, 2, 6, 0}},
+  const Known known[] = {{2, {0, 0}}, {3, {0, 2, 0}}, {4, {0, 4, 2, 6, 0}},
                            {5, {0, 8, 4, 12, 2, 10, 6, 14, 0}}};
-  for (const auto& l : listed) {
+  for (const auto& l : known) {
     Dest d(l.entries.size(), 16);
     GetParam().fn(l.m, d.p);
     EXPECT_EQ(std::vector<int32_t>(d.p, d.p + l.entries.size()), l.entries) << "order " << l.m;
@@ -65,16 +65,16 @@ TEST_P(NormTable, ListedTablesAndEveryOrderAgainstNaiveReversal) {
   }
 }
 
-TEST_P(SwapPairList, ListedLists) {
+TEST_P(SwapPairList, KnownLists) {
   ZARI_REQUIRE_BUILD(GetParam().build);
-  const Listed listed[] = {
+  const Known known[] = {
       {2, {0, 0}},
       {3, {0, 4, 0}},
       {4, {4, 8, 0, 12, 0}},
       {5, {4, 16, 12, 24, 0, 28, 20, 8, 0}},
       {6, {4, 32, 8, 16, 12, 48, 20, 40, 28, 56, 44, 52, 0, 60, 36, 24, 0}},
   };
-  for (const auto& l : listed) {
+  for (const auto& l : known) {
     Dest d(l.entries.size(), 0);
     GetParam().fn(l.m, d.p);
     EXPECT_EQ(std::vector<int32_t>(d.p, d.p + l.entries.size()), l.entries) << "order " << l.m;
@@ -164,7 +164,7 @@ TEST_P(TiledTable, CoarseEntriesThenTheTileList) {
     EXPECT_EQ(0, std::memcmp(d.p + coarse, expect_list.p, list * 4)) << "order " << c.m;
     EXPECT_EQ(addr(end), round64(addr(d.p + coarse + list)));
   }
-  // Listed beginnings: order 11, L = 5 is 0, 32, then the list of order 10 (4, 512, ...); order
+  // Known beginnings: order 11, L = 5 is 0, 32, then the list of order 10 (4, 512, ...); order
   // 18, L = 5 starts 0, 4096, 2048, 6144, 1024.
   Dest d(2 + 257, 0);
   GetParam().fn(11, 5, d.p);

@@ -107,7 +107,7 @@ TEST_P(LargeTables, BlockOrdersOfEveryBuildAndPrecision) {
   EXPECT_EQ(std::vector<int32_t>(r.buf32, r.buf32 + 24), expand(d32, false));
 }
 
-// The size arithmetic's listed results, and a -1 where the sum leaves 32 bits.
+// Known results of the size arithmetic, and a -1 where the sum leaves 32 bits.
 TEST_P(LargeTables, SizeQueries) {
   ZARI_REQUIRE_BUILD(GetParam().build);
   const std::string b = GetParam().build;
@@ -248,8 +248,8 @@ TEST_P(LargeTables, LevelTablesOfEveryOrderUpToEightyMegabytes) {
   check_all(GetParam(), 80 << 20, false);
 }
 
-// Listed details of sse42, order 17 with base order 18.
-TEST(LargeTablesListed, Sse42DoubleOrderSeventeen) {
+// Known details of sse42, order 17 with base order 18.
+TEST(LargeTablesKnown, Sse42DoubleOrderSeventeen) {
   ZARI_REQUIRE_BUILD("sse42");
   const auto S = sine_table<double>(18);
   std::vector<unsigned char> room(1081408 + 64);

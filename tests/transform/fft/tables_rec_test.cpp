@@ -125,8 +125,8 @@ TEST_P(Recombination, EveryOrderReadsBackAsTheTwiddlesOfItsForm) {
   }
 }
 
-// Listed cases from the fixed table: the first and last groups of order 6 and small orders.
-TEST_P(Recombination, ListedCases) {
+// Known cases from the fixed table: the first and last groups of order 6 and small orders.
+TEST_P(Recombination, KnownCases) {
   ZARI_REQUIRE_BUILD(GetParam().build);
   const RecRow& r = GetParam();
   const double* S = zari::sse42::_fft_fix_twiddle_table_64f;

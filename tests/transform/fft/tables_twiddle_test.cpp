@@ -79,10 +79,10 @@ const BaseRow base_rows[] = {BASE_ROW(sse3, sse3_owns_),   BASE_ROW(sse3m, sse3m
 
 class SineTable : public ::testing::TestWithParam<BaseRow> {};
 
-// The double table is the correctly rounded sine except at the listed entries, which keep the
+// The double table is the correctly rounded sine except at the entries below, which keep the
 // neighbouring doubles they have always held; the float table is correctly rounded and equals
 // the double table rounded to float.
-TEST_P(SineTable, FixedTablesHoldTheRoundedSinesWithTheirListedDeviations) {
+TEST_P(SineTable, FixedTablesHoldTheRoundedSinesWithTheirKnownDeviations) {
   ZARI_REQUIRE_BUILD(GetParam().build);
   const int one_down[] = {4,   5,   11,  12,  14,  19,  22,  23,  30,  31,  36,  38,  40,  43,  46,
                           48,  49,  56,  60,  62,  64,  65,  69,  70,  73,  75,  81,  85,  86,  88,
@@ -267,7 +267,7 @@ TEST_P(StageTwiddles, SplitBlockTablesFollowTheStagePlan) {
   }
 }
 
-// Order 4 from the fixed table, as listed; the -0.0 and +0.0 of the trivial factors included.
+// Order 4 from the fixed table; the -0.0 and +0.0 of the trivial factors included.
 TEST_P(StageTwiddles, OrderFourFromTheFixedTable) {
   ZARI_REQUIRE_BUILD(GetParam().build);
   const double* S = zari::sse42::_fft_fix_twiddle_table_64f;
@@ -280,11 +280,11 @@ TEST_P(StageTwiddles, OrderFourFromTheFixedTable) {
   auto value = [](const auto* table, int e) { return e > 0 ? table[e - 1] : -table[-e - 1]; };
   const StageRow& row = GetParam();
   if (row.plan64) {
-    const int* listed = row.g64 == 2 ? g2 : g4;  // g = 4: the same values as one group
+    const int* known = row.g64 == 2 ? g2 : g4;  // g = 4: the same values as one group
     Dest<double> d(32);
     EXPECT_EQ(addr(row.stage64(4, S, 10, d.p)), addr(d.p) + 256);
     if (row.g64 == 2)
-      for (int i = 0; i < 24; ++i) EXPECT_EQ(bits(d.p[i]), bits(value(S, listed[i]))) << i;
+      for (int i = 0; i < 24; ++i) EXPECT_EQ(bits(d.p[i]), bits(value(S, known[i]))) << i;
     else
       for (int i = 0; i < 24; ++i) EXPECT_EQ(bits(d.p[i]), bits(value(S, g4[i]))) << i;
   }
