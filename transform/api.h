@@ -13,3 +13,6 @@
 #include "fft/tables_api.h"
 #include "fft/bitrev_api.h"
 #include "fft/one_value_api.h"
+#include "dft/small_api.h"
+#include "core/fill_copy_api.h"
+#include "core/vector_api.h"
