@@ -8,6 +8,7 @@
 - the 31-bit groups of 4/pi for the reduction of huge arguments.
 
 usage: tools/gen_fft_tables.py [output]   (default: transform/fft/tables_fixed.inc)
+       tools/gen_fft_tables.py --check     (fails when the checked-in file differs)
 Needs Debian's python3-mpmath. The output is checked in; run this only to regenerate it.
 """
 import os
@@ -144,8 +145,10 @@ def four_on_pi_groups():
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(__file__), "..", "transform", "fft", "tables_fixed.inc")
+    checked_in = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "transform", "fft",
+                              "tables_fixed.inc")
+    check = sys.argv[1:] == ["--check"]
+    out = sys.argv[1] if len(sys.argv) > 1 and not check else checked_in
     d, f = fixed_tables()
     s64 = step64_table()
     s128 = step128_table()
@@ -181,8 +184,15 @@ def main():
     for i in range(0, len(vals), 4):
         lines.append("  " + ", ".join(vals[i:i + 4]) + ", \\")
     lines.append("")
+    text = "\n".join(lines) + "\n"
+    if check:
+        with open(checked_in) as fh:
+            if fh.read() != text:
+                sys.exit("transform/fft/tables_fixed.inc differs from what the generator writes")
+        print("tables_fixed.inc is what the generator writes")
+        return
     with open(out, "w") as fh:
-        fh.write("\n".join(lines) + "\n")
+        fh.write(text)
 
 
 if __name__ == "__main__":
