@@ -16,3 +16,4 @@
 #include "dft/small_api.h"
 #include "core/fill_copy_api.h"
 #include "core/vector_api.h"
+#include "vm/sincos_api.h"
