@@ -137,6 +137,81 @@ TEST_P(SineTable, OrdersUpToTenCopyTheFixedTable) {
 
 INSTANTIATE_TEST_SUITE_P(Builds, SineTable, ::testing::ValuesIn(base_rows), zari_test::BuildName());
 
+// ---- Orders above 10: the vector sine and cosine of the build ---------------------------------
+
+struct VmRow {
+  const char* build;
+  Base64 base64;
+  Base32 base32;
+  ZariStatus (*sin64)(const Zari64f*, Zari64f*, int);
+  ZariStatus (*cos64)(const Zari64f*, Zari64f*, int);
+  ZariStatus (*sin32)(const Zari32f*, Zari32f*, int);
+  ZariStatus (*cos32)(const Zari32f*, Zari32f*, int);
+};
+void PrintTo(const VmRow& r, std::ostream* os) { *os << r.build; }
+
+#define VM_ROW(b, p, v)                                                                      \
+  {#b, zari::b::p##initTabTwdBase_64f, zari::b::p##initTabTwdBase_32f,                       \
+   zari::v::v##_zariSin_64f_A53, zari::v::v##_zariCos_64f_A53, zari::v::v##_zariSin_32f_A24, \
+   zari::v::v##_zariCos_32f_A24}
+// sse3m has no vector sine of its own: its builders call sse3's.
+const VmRow vm_rows[] = {VM_ROW(sse3, sse3_owns_, sse3),     VM_ROW(sse3m, sse3m_zari_, sse3),
+                         VM_ROW(sse42, sse42_owns_, sse42), VM_ROW(avx, avx_owns_, avx),
+                         VM_ROW(avx2, avx2_owns_, avx2),    VM_ROW(avx512, avx512_owns_, avx512)};
+
+class SineTableAboveTen : public ::testing::TestWithParam<VmRow> {};
+
+// Element k is the build's sine of k*r up to N/8 and its cosine of (N/4 - k)*r beyond, r = 2*pi/N
+// and each angle rounded once (to float, in the float table); the double table stays within an
+// ulp of the exact sine.
+template <class T, class Fn, class Vm>
+void check_above_ten(Fn base, Vm sin, Vm cos, int m, size_t offset) {
+  const int64_t N = int64_t(1) << m, Q = N / 4, E = N / 8;
+  const double r = 6.283185307179586 / double(N);
+  std::vector<T> expect(Q + 1);
+  for (int64_t k = 0; k <= Q; ++k) expect[k] = T(double(k <= E ? k : Q - k) * r);
+  sin(expect.data(), expect.data(), int(E + 1));
+  cos(expect.data() + E + 1, expect.data() + E + 1, int(Q - E));
+  Dest<T> d(Q + 1, offset);
+  void* end = base(m, d.p);
+  ASSERT_EQ(addr(end), round64(addr(d.p + Q + 1))) << "order " << m;
+  ASSERT_EQ(0, std::memcmp(d.p, expect.data(), (Q + 1) * sizeof(T))) << "order " << m;
+  ASSERT_TRUE(d.untouched(Q + 1, addr(end) - addr(d.p) + 64)) << "order " << m;
+  EXPECT_EQ(d.p[0], T(0));
+  EXPECT_EQ(d.p[Q], T(1));
+  if (sizeof(T) == 8) {
+    // 2*pi and then the angle are rounded before the sine, which adds up to about 1.2 ulp of
+    // the result to the sine's own error (up to 1.7 ulp seen over orders 11 to 20).
+    const long double pi = 3.141592653589793238462643383279502884L;
+    for (int64_t k = 0; k <= Q; ++k) {
+      const long double exact = sinl(2 * pi * k / N);
+      const double ulp = std::nextafter(double(exact), 2.0) - double(exact);
+      ASSERT_LE(std::fabs((long double)d.p[k] - exact), 2 * ulp) << "order " << m << " k " << k;
+    }
+  }
+}
+
+TEST_P(SineTableAboveTen, VectorSineAndCosineOfTheRoundedAngles) {
+  ZARI_REQUIRE_BUILD(GetParam().build);
+  const VmRow& r = GetParam();
+  for (int m = 11; m <= 20; ++m) {
+    for (size_t offset : {0, 24}) {
+      check_above_ten<double>(r.base64, r.sin64, r.cos64, m, offset);
+      check_above_ten<float>(r.base32, r.sin32, r.cos32, m, offset);
+    }
+  }
+  // Order 11 from a boundary: 513 elements, 4,104 and 2,052 bytes rounded up.
+  Dest<double> d(513);
+  Dest<float> f(513);
+  EXPECT_EQ(addr(r.base64(11, d.p)), addr(d.p) + 4160);
+  EXPECT_EQ(addr(r.base32(11, f.p)), addr(f.p) + 2112);
+  EXPECT_EQ(d.p[512], 1.0);
+  EXPECT_EQ(f.p[512], 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, SineTableAboveTen, ::testing::ValuesIn(vm_rows),
+                         zari_test::BuildName());
+
 // ---- Per-stage twiddle tables -----------------------------------------------------------------
 
 // An angle t in units of 2*pi/2^mb as sines: cos = sin(t + Q), -sin = -sin(t), with sin taken
