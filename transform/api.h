@@ -13,6 +13,7 @@
 #include "fft/tables_api.h"
 #include "fft/bitrev_api.h"
 #include "fft/one_value_api.h"
+#include "fft/radix4_64f_api.h"
 #include "dft/small_api.h"
 #include "core/fill_copy_api.h"
 #include "core/vector_api.h"

@@ -22,3 +22,7 @@ list(APPEND ZARI_FFT_SOURCES
   fft/bitrev.cpp)
 # Transform tables: one-value sine and cosine (no sse3m copy: sse3m calls sse3's).
 list(APPEND ZARI_BUILD_SOURCES fft/one_value.cpp)
+# Double-precision radix-4/radix-8 FFT passes: vector kernels, the sse3 scalar kernel.
+list(APPEND ZARI_FFT_SOURCES
+  fft/radix4_64f.cpp
+  fft/radix4_64f_sse3.cpp)
