@@ -12,6 +12,40 @@ namespace
 constexpr float outputGain = 0.35481337f;
 
 std::pair<juce::AudioBuffer<float>, double> noImpulseResponse() { return { juce::AudioBuffer<float>(), 0.0 }; }
+
+// The framework's JSON parser recurses once per nesting level, so a hostile state of a few
+// hundred thousand brackets would run it off the stack. A saved state nests one level; texts
+// nested deeper than this are treated as not being a state at all.
+bool nestsTooDeep (const char* text, std::size_t size)
+{
+    constexpr int limit = 64;
+    int depth = 0;
+    char quote = 0; // the quote that opened the string being read, 0 outside strings
+    bool escaped = false;
+    for (std::size_t i = 0; i < size; ++i)
+    {
+        const char c = text[i];
+        if (quote != 0)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == quote)
+                quote = 0;
+        }
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > limit)
+                return true;
+        }
+        else if ((c == ']' || c == '}') && depth > 0)
+            --depth;
+    }
+    return false;
+}
 } // namespace
 
 VelmoraAudioProcessor::VelmoraAudioProcessor()
@@ -140,12 +174,13 @@ void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
+    if (data == nullptr || sizeInBytes <= 0 || nestsTooDeep (static_cast<const char*> (data), static_cast<std::size_t> (sizeInBytes)))
         return;
 
     juce::MemoryInputStream stream (data, static_cast<std::size_t> (sizeInBytes), false);
     const auto state = juce::JSON::parse (stream);
-    if (! state.isObject())
+    // An array counts as an object to the framework's var; only a JSON object is a state.
+    if (state.getDynamicObject() == nullptr)
         return;
 
     const auto text = [&state] (const char* key, const std::string& current) {
