@@ -20,6 +20,8 @@ packages=(
   # generators of checked-in data, headless GUI tests
   python3-numpy python3-matplotlib python3-mpmath xvfb xauth
   fonts-inter fonts-dejavu-core
+  # WAV files of the LV2 test host
+  libsndfile1-dev
 )
 
 missing=()
