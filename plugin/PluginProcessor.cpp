@@ -13,14 +13,17 @@ constexpr float outputGain = 0.35481337f;
 
 std::pair<juce::AudioBuffer<float>, double> noImpulseResponse() { return { juce::AudioBuffer<float>(), 0.0 }; }
 
-// The framework's JSON parser recurses once per nesting level, so a hostile state of a few
-// hundred thousand brackets would run it off the stack. A saved state nests one level; texts
-// nested deeper than this are treated as not being a state at all.
-bool nestsTooDeep (const char* text, std::size_t size)
+// Texts that would take the framework's JSON parser into undefined behaviour, which no saved
+// state can be: it recurses once per nesting level, so a few hundred thousand brackets run it off
+// the stack, and it gathers a number's integer digits in a signed 64-bit value without a bound.
+// A saved state nests one level and holds no numbers; such texts are treated as not a state.
+bool unsafeForParser (const char* text, std::size_t size)
 {
-    constexpr int limit = 64;
+    constexpr int nestingLimit = 64;
+    constexpr int integerDigitsLimit = 18;
     int depth = 0;
-    char quote = 0; // the quote that opened the string being read, 0 outside strings
+    int digits = 0;     // length of the integer part being read
+    char quote = 0;     // the quote that opened the string being read, 0 outside strings
     bool escaped = false;
     for (std::size_t i = 0; i < size; ++i)
     {
@@ -33,12 +36,28 @@ bool nestsTooDeep (const char* text, std::size_t size)
                 escaped = true;
             else if (c == quote)
                 quote = 0;
+            continue;
         }
-        else if (c == '"' || c == '\'')
+        if (c >= '0' && c <= '9')
+        {
+            if (digits == 0 && i > 0)
+            {
+                // Fraction and exponent digits are read as a double, without the bound.
+                const char before = text[i - 1];
+                const bool exponentSign = (before == '+' || before == '-') && i > 1 && (text[i - 2] == 'e' || text[i - 2] == 'E');
+                if (before == '.' || before == 'e' || before == 'E' || exponentSign)
+                    digits = -1;
+            }
+            if (digits >= 0 && ++digits > integerDigitsLimit)
+                return true;
+            continue;
+        }
+        digits = 0;
+        if (c == '"' || c == '\'')
             quote = c;
         else if (c == '[' || c == '{')
         {
-            if (++depth > limit)
+            if (++depth > nestingLimit)
                 return true;
         }
         else if ((c == ']' || c == '}') && depth > 0)
@@ -174,7 +193,7 @@ void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0 || nestsTooDeep (static_cast<const char*> (data), static_cast<std::size_t> (sizeInBytes)))
+    if (data == nullptr || sizeInBytes <= 0 || unsafeForParser (static_cast<const char*> (data), static_cast<std::size_t> (sizeInBytes)))
         return;
 
     juce::MemoryInputStream stream (data, static_cast<std::size_t> (sizeInBytes), false);

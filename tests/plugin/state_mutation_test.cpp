@@ -38,11 +38,13 @@ void expectSoundRestore (const std::string& before, const std::string& text, con
     EXPECT_EQ (format (parse<BassModel> (saved["bassModel"].toString().toStdString())), saved["bassModel"].toString().toStdString());
     EXPECT_EQ (format (parse<PhaseModel> (saved["phaseModel"].toString().toStdString())), saved["phaseModel"].toString().toStdString());
 
+    // Judged from the text itself: the parser is not run on mutated texts here, since some of
+    // them are exactly what the restore refuses to hand it. A key may be spelt with escapes.
+    const auto first = text.find_first_not_of (" \t\r\n");
+    const bool mayBeObject = first != std::string::npos && text[first] == '{';
     const auto old = juce::JSON::parse (juce::String (before));
-    juce::MemoryInputStream stream (text.data(), text.size(), false);
-    const auto restored = juce::JSON::parse (stream);
     for (const auto* key : { "hardBypass", "processingEnabled", "phaseModel", "speakerModel", "bassModel" })
-        if (restored.getDynamicObject() == nullptr || ! restored.hasProperty (key))
+        if (! mayBeObject || (text.find ('\\') == std::string::npos && text.find (std::string ("\"") + key + "\"") == std::string::npos))
             EXPECT_EQ (saved[key], old[key]) << key;
 }
 
@@ -99,5 +101,28 @@ TEST (StateMutation, HugeAndDeeplyNestedTextsAreHandled)
     // The parser takes single-quoted strings too: a double quote inside one opens nothing.
     restore (processor, "{\"x\": '\"', \"speakerModel\": \"QX6\", \"y\": " + deep + "}");
     EXPECT_EQ (processor.speakerModel.load(), SpeakerModel::QX9);
+}
+
+TEST (StateMutation, IntegersTooLongForTheParserRefuseTheText)
+{
+    struct Case
+    {
+        const char* text;
+        SpeakerModel expected; // starting from QX9
+    };
+    const Case cases[] = {
+        { R"({"n": 12345678901234567890, "speakerModel": "QX6"})", SpeakerModel::QX9 },
+        { R"({"speakerModel": "QX6", "n": [-99999999999999999999]})", SpeakerModel::QX9 },
+        { R"({"speakerModel": "QX6", "n": 123456789012345678})", SpeakerModel::QX6 },
+        { R"({"speakerModel": "QX6", "n": 1.000000000000000000000001e-00000000000000000000007})", SpeakerModel::QX6 },
+        { R"({"speakerModel": "QX6", "n": "12345678901234567890123"})", SpeakerModel::QX6 },
+    };
+    for (const auto& c : cases)
+    {
+        VelmoraAudioProcessor processor;
+        processor.speakerModel = SpeakerModel::QX9;
+        restore (processor, c.text);
+        EXPECT_EQ (processor.speakerModel.load(), c.expected) << c.text;
+    }
 }
 } // namespace
