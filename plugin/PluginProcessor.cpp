@@ -15,15 +15,19 @@ std::pair<juce::AudioBuffer<float>, double> noImpulseResponse() { return { juce:
 
 // Texts that would take the framework's JSON parser into undefined behaviour, which no saved
 // state can be: it recurses once per nesting level, so a few hundred thousand brackets run it off
-// the stack, and it gathers a number's integer digits in a signed 64-bit value without a bound.
-// A saved state nests one level and holds no numbers; such texts are treated as not a state.
+// the stack, and it gathers a number's integer digits in a signed 64-bit value and an exponent's
+// digits in an int, both without a bound. A saved state nests one level and holds no numbers;
+// such texts are treated as not being a state.
 bool unsafeForParser (const char* text, std::size_t size)
 {
     constexpr int nestingLimit = 64;
     constexpr int integerDigitsLimit = 18;
+    constexpr int exponentDigitsLimit = 9; // leading zeros not counted
+    enum class Run { none, integer, fraction, exponent };
     int depth = 0;
-    int digits = 0;     // length of the integer part being read
-    char quote = 0;     // the quote that opened the string being read, 0 outside strings
+    Run run = Run::none;
+    int digits = 0;
+    char quote = 0; // the quote that opened the string being read, 0 outside strings
     bool escaped = false;
     for (std::size_t i = 0; i < size; ++i)
     {
@@ -40,19 +44,22 @@ bool unsafeForParser (const char* text, std::size_t size)
         }
         if (c >= '0' && c <= '9')
         {
-            if (digits == 0 && i > 0)
+            if (run == Run::none)
             {
-                // Fraction and exponent digits are read as a double, without the bound.
-                const char before = text[i - 1];
-                const bool exponentSign = (before == '+' || before == '-') && i > 1 && (text[i - 2] == 'e' || text[i - 2] == 'E');
-                if (before == '.' || before == 'e' || before == 'E' || exponentSign)
-                    digits = -1;
+                const char before = i > 0 ? text[i - 1] : ' ';
+                const bool afterExponentSign = (before == '+' || before == '-') && i > 1 && (text[i - 2] == 'e' || text[i - 2] == 'E');
+                run = before == '.' ? Run::fraction
+                      : (before == 'e' || before == 'E' || afterExponentSign) ? Run::exponent
+                                                                                : Run::integer;
+                digits = 0;
             }
-            if (digits >= 0 && ++digits > integerDigitsLimit)
+            if (run == Run::integer && ++digits > integerDigitsLimit)
+                return true;
+            if (run == Run::exponent && (digits > 0 || c != '0') && ++digits > exponentDigitsLimit)
                 return true;
             continue;
         }
-        digits = 0;
+        run = Run::none;
         if (c == '"' || c == '\'')
             quote = c;
         else if (c == '[' || c == '{')

@@ -103,7 +103,7 @@ TEST (StateMutation, HugeAndDeeplyNestedTextsAreHandled)
     EXPECT_EQ (processor.speakerModel.load(), SpeakerModel::QX9);
 }
 
-TEST (StateMutation, IntegersTooLongForTheParserRefuseTheText)
+TEST (StateMutation, NumbersTooLongForTheParserRefuseTheText)
 {
     struct Case
     {
@@ -116,6 +116,9 @@ TEST (StateMutation, IntegersTooLongForTheParserRefuseTheText)
         { R"({"speakerModel": "QX6", "n": 123456789012345678})", SpeakerModel::QX6 },
         { R"({"speakerModel": "QX6", "n": 1.000000000000000000000001e-00000000000000000000007})", SpeakerModel::QX6 },
         { R"({"speakerModel": "QX6", "n": "12345678901234567890123"})", SpeakerModel::QX6 },
+        { R"({"speakerModel": "QX6", "n": 1e1234567890})", SpeakerModel::QX9 },
+        { R"({"speakerModel": "QX6", "n": 2.5E-0001234567890})", SpeakerModel::QX9 },
+        { R"({"speakerModel": "QX6", "n": 1e123456789})", SpeakerModel::QX6 },
     };
     for (const auto& c : cases)
     {

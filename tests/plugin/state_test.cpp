@@ -35,8 +35,8 @@ TEST (State, AFreshProcessorWritesTheDefaultsOnOneLineAndLogsThem)
 {
     VelmoraAudioProcessor processor;
     juce::MemoryBlock block;
-    block.fillWith (0x55);
-    block.setSize (1000); // the state replaces whatever the block held
+    block.setSize (1000);
+    block.fillWith (0x55); // the state replaces whatever the block held
     CapturedStreams streams;
     processor.getStateInformation (block);
     EXPECT_EQ (block.toString().toStdString(), defaultState);
