@@ -22,6 +22,8 @@ packages=(
   fonts-inter fonts-dejavu-core
   # WAV files of the LV2 test host
   libsndfile1-dev
+  # libFuzzer for the plug-in's state parser
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
