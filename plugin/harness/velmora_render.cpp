@@ -199,7 +199,7 @@ private:
 class Progress
 {
 public:
-    Progress (juce::int64 totalIn, double rate) : total (totalIn), shown (isatty (STDERR_FILENO) && totalIn > rate * 20.0) {}
+    Progress (juce::int64 totalIn, double rate) : total (totalIn), shown (isatty (STDERR_FILENO) && static_cast<double> (totalIn) > rate * 20.0) {}
     void update (juce::int64 done)
     {
         if (! shown)
