@@ -10,3 +10,4 @@
 #include "core/magnitude_api.h"
 #include "fft/small_32f_api.h"
 #include "fft/small_64f_api.h"
+#include "fft/radix4_32f_api.h"
