@@ -258,6 +258,7 @@ template <bool Inv>
 void first_bitrev(const float* src, float* work, int nb) {
   for (int b = 0; b < nb; b += 2) {
     const float* p = src + 8 * b;
+    _mm_prefetch(reinterpret_cast<const char*>(p + 64), _MM_HINT_T0);
     const v4 p0 = loadu(p), p1 = loadu(p + 4), p2 = loadu(p + 8), p3 = loadu(p + 12);
     first4x2<Inv>(_mm_movelh_ps(p0, p2), _mm_movelh_ps(p1, p3), _mm_movehl_ps(p2, p0),
                   _mm_movehl_ps(p3, p1), work + 8 * b, work + 8 * b + 8);
@@ -266,15 +267,16 @@ void first_bitrev(const float* src, float* work, int nb) {
 
 // First pass on natural-order input, the bit reversal folded in: block g of `work` receives
 // the 4-point transform of x[r], x[r + n/4], x[r + n/2], x[r + 3n/4] with r = rev_(m-2)(g).
-// Iteration j serves blocks 2j, 2j + n/8, 2j + 1 and 2j + 1 + n/8 from the pairs at r = t[4j]
-// and r + n/8 of the four quarters. The iteration count comes from n, never from the table.
+// The iteration counts come from n, never from the table.
+//
+// Pairs: iteration j serves blocks 2j, 2j + n/8, 2j + 1 and 2j + 1 + n/8 from the sample pairs
+// at r = t[4j] and r + n/8 of each quarter.
 template <bool Inv>
-void first_gather(const float* src, float* work, int n, const int32_t* idx) {
+void first_gather_pairs(const float* src, float* work, int n, const int32_t* idx) {
   const std::ptrdiff_t q = n / 4, h = n / 8;  // a quarter, an eighth (in samples)
   for (int j = 0; j < n / 16; ++j) {
     const std::ptrdiff_t r = j == 0 ? 0 : idx[4 * j];
-    assert(r > 0 || j == 0);
-    assert(r + h + 1 < q);
+    assert((r > 0 || j == 0) && r + h + 1 < q);
     const float* p = src + 2 * r;
     const float* p8 = p + 2 * h;
     first4x2<Inv>(loadu(p), loadu(p + 2 * q), loadu(p + 4 * q), loadu(p + 6 * q),
@@ -282,6 +284,35 @@ void first_gather(const float* src, float* work, int n, const int32_t* idx) {
     first4x2<Inv>(loadu(p8), loadu(p8 + 2 * q), loadu(p8 + 4 * q), loadu(p8 + 6 * q),
                   work + 16 * j + 8, work + 16 * j + 8 + n);
   }
+}
+
+// Quads (n >= 1024): iteration j takes r = 2 t[8j] and the four samples from r and from r + n/8
+// of each quarter, so that each 32-byte run read is used whole; samples r + 1, r + 2, r + 3 feed
+// blocks n/8, n/16 and 3n/16 further on.
+template <bool Inv>
+void first_gather_quads(const float* src, float* work, int n, const int32_t* idx) {
+  const std::ptrdiff_t q = n / 4, h = n / 8;
+  for (int j = 0; j < n / 32; ++j) {
+    const std::ptrdiff_t r = j == 0 ? 0 : 2 * std::ptrdiff_t(idx[8 * j]);
+    assert((r > 0 || j == 0) && r + h + 3 < q);
+    for (int half = 0; half < 2; ++half) {
+      const float* p = src + 2 * (r + half * h);
+      float* w = work + 16 * j + 8 * half;
+      first4x2<Inv>(loadu(p), loadu(p + 2 * q), loadu(p + 4 * q), loadu(p + 6 * q), w, w + n);
+      first4x2<Inv>(loadu(p + 4), loadu(p + 2 * q + 4), loadu(p + 4 * q + 4),
+                    loadu(p + 6 * q + 4), w + n / 2, w + 3 * n / 2);
+    }
+  }
+}
+
+// Both forms write the same blocks; the quads serve aligned sources of 1024 samples and more,
+// whose runs they read in whole cache lines, and every source in the AVX builds.
+template <bool Inv>
+void first_gather(const float* src, float* work, int n, const int32_t* idx) {
+  if (n >= 1024 && (Build::vector_bytes == 32 || aligned(src, 16)))
+    first_gather_quads<Inv>(src, work, n, idx);
+  else
+    first_gather_pairs<Inv>(src, work, n, idx);
 }
 
 // The Norm index table of order m, as far as a debug build can afford to look: entry 1 names
@@ -298,10 +329,15 @@ inline void check_index_table(const int32_t* idx, int n) {
 struct Stage {
   int radix, span;
 };
+// Room for the stages of any int-sized order, so that even an order outside the contract
+// cannot write past the plan.
 struct Plan {
-  Stage stage[12];
+  Stage stage[16];
   int count;
-  void add(int radix, int span) { stage[count++] = {radix, span}; }
+  void add(int radix, int span) {
+    assert(count < 16);
+    if (count < 16) stage[count++] = {radix, span};
+  }
 };
 
 // Twiddle floats of one stage's section.
@@ -326,6 +362,7 @@ inline Plan plan_avx(int m) {
   Plan p{};
   p.add(4, 4);
   int span = 16;
+  assert(m >= 6);
   if (m <= 11) {
     for (int k = 0; k < 4 && kSmall[m - 6][k]; ++k) {
       p.add(kSmall[m - 6][k], span);

@@ -176,8 +176,8 @@ std::vector<C> model(const Engine& e, bool inv, const std::vector<C>& x, uint32_
   return y;
 }
 
-// Relative rms error against the long-double transform. A sound engine stays near
-// 2^-24 sqrt(m); a wrong factor or a lost term lands orders of magnitude above the bound.
+// Relative rms error against the long-double transform. Measured: 0.9 units of 2^-24 at 8
+// points growing to 2.9 at 2^17; a wrong factor or a lost term lands orders of magnitude above.
 void expect_accurate(const std::vector<C>& got, const std::vector<C>& x, bool inv,
                      const std::string& what) {
   int m = 0;
@@ -185,7 +185,7 @@ void expect_accurate(const std::vector<C>& got, const std::vector<C>& x, bool in
   const std::vector<zari_test::cld> ref = reference_fft(x, inv ? +1 : -1);
   std::vector<std::complex<float>> g(got.size());
   for (std::size_t i = 0; i < got.size(); ++i) g[i] = {got[i].re, got[i].im};
-  const long double bound = std::ldexp(1.0L, -24) * (1 + m / 2.0L);
+  const long double bound = std::ldexp(1.0L, -24) * (1 + m / 4.0L);
   EXPECT_LE(zari_test::relative_rms(g, ref), bound) << what;
 }
 
@@ -400,6 +400,20 @@ TEST(Radix4Builds, BitIdentityGroups) {
   }
 }
 
+// The long-double FFT that measures the engine agrees with the direct reference DFT.
+TEST(Radix4Reference, FftAgreesWithTheDirectDft) {
+  for (int n : {8, 64, 512}) {
+    const std::vector<C> x = random_c(n, 7000 + n);
+    std::vector<zari_test::cld> xl(n);
+    for (int i = 0; i < n; ++i) xl[i] = {x[i].re, x[i].im};
+    for (int sign : {-1, +1}) {
+      const std::vector<zari_test::cld> a = reference_fft(x, sign);
+      const std::vector<zari_test::cld> b = zari_test::reference_dft(xl, sign);
+      EXPECT_LE(zari_test::relative_rms(a, b), 1e-15L) << n << " sign " << sign;
+    }
+  }
+}
+
 // The passes check nothing in release builds; debug builds stop a call whose order is out of
 // range or whose index table is of another order, before any memory is touched.
 TEST(Radix4Misuse, DebugBuildsAssertOrderAndIndexTable) {
@@ -414,22 +428,22 @@ TEST(Radix4Misuse, DebugBuildsAssertOrderAndIndexTable) {
     std::vector<C> x(std::size_t(2) << m);
     Zari32fc* d = reinterpret_cast<Zari32fc*>(x.data());
     Guarded<Zari32fc> work(std::size_t(2) << m), dst(std::size_t(2) << m);
-    EXPECT_DEATH(e.fwd(dst.data(), 1 << (m - 1), t.twiddles.data(), work.data(), 1), "")
+    EXPECT_DEATH(e.fwd(dst.data(), 1 << (m - 1), t.twiddles.data(), work.data(), 1), "Assertion")
         << e.build;
-    EXPECT_DEATH(e.fwd(dst.data(), 3 << (m - 1), t.twiddles.data(), work.data(), 1), "")
+    EXPECT_DEATH(e.fwd(dst.data(), 3 << (m - 1), t.twiddles.data(), work.data(), 1), "Assertion")
         << e.build;
     EXPECT_DEATH(e.inv_norm(d, dst.data(), 1 << m, t.twiddles.data(), t.index.data(),
                             work.data()),
-                 "")
+                 "Assertion")
         << e.build << ": index table of order " << m + 1 << " for order " << m;
     EXPECT_DEATH(e.fwd_norm(d, dst.data(), 1 << (e.norm_min() - 1), t.twiddles.data(),
                             t.index.data(), work.data()),
-                 "")
+                 "Assertion")
         << e.build;
     if (e.fwd_core)
       EXPECT_DEATH(e.fwd_core(d, dst.data(), 1 << (m - 2), t.twiddles.data(), t.index.data(),
                               work.data()),
-                   "")
+                   "Assertion")
           << e.build;
   }
 #endif
