@@ -20,6 +20,7 @@ packages=(
   # generators of checked-in data, headless GUI tests
   python3-numpy python3-matplotlib python3-mpmath xvfb xauth
   fonts-inter fonts-dejavu-core
+  python3-fonttools
 )
 
 missing=()
