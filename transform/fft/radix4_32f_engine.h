@@ -258,7 +258,14 @@ template <bool Inv>
 void first_bitrev(const float* src, float* work, int nb) {
   for (int b = 0; b < nb; b += 2) {
     const float* p = src + 8 * b;
-    _mm_prefetch(reinterpret_cast<const char*>(p + 64), _MM_HINT_T0);
+    // A few cache lines ahead of the reads: 256 bytes in the SSE builds, 512 and 576 in the
+    // AVX builds, whose passes consume the data twice as fast.
+    if (Build::vector_bytes == 16) {
+      _mm_prefetch(reinterpret_cast<const char*>(p + 64), _MM_HINT_T0);
+    } else {
+      _mm_prefetch(reinterpret_cast<const char*>(p + 128), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(p + 144), _MM_HINT_T0);
+    }
     const v4 p0 = loadu(p), p1 = loadu(p + 4), p2 = loadu(p + 8), p3 = loadu(p + 12);
     first4x2<Inv>(_mm_movelh_ps(p0, p2), _mm_movelh_ps(p1, p3), _mm_movehl_ps(p2, p0),
                   _mm_movehl_ps(p3, p1), work + 8 * b, work + 8 * b + 8);
