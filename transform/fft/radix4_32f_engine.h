@@ -24,21 +24,20 @@ ZARI_BUILD_BEGIN
 namespace r4 {
 using namespace s32;
 
-// sqrt(1/2) one unit in the last place above the nearest float: the passes' tables were
-// generated against this value, and results stay bit-compatible only with it.
+// sqrt(1/2) one unit in the last place above the nearest float, unlike the fixed-size kernels:
+// the engine's results are defined with this value, so every copy of the engine and every
+// consumer that compares bits with it must use the same one.
 constexpr uint32_t kR8C = 0x3F3504F4u;
 constexpr uint32_t kR8S = 0xBF3504F4u;
-// Sign bit of float 2 (the real part of the second sample of a pair) and of float 3.
-alignas(16) constexpr uint32_t kMask0800F[4] = {0, 0, kSign, 0};
-alignas(16) constexpr uint32_t kMask0800I[4] = {0, 0, 0, kSign};
 
 inline bool aligned(const void* p, std::size_t bytes) {
   return (reinterpret_cast<std::uintptr_t>(p) & (bytes - 1)) == 0;
 }
 
+// log2 n for a power of two; for anything else a value the entries' assertions reject.
 inline int order_of(int n) {
   int m = 0;
-  while ((1 << m) < n) ++m;
+  while (m < 30 && (1 << m) < n) ++m;
   return m;
 }
 
