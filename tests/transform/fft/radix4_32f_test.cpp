@@ -153,7 +153,6 @@ std::vector<C> run_norm(NormFn fn, const Tables& t, const std::vector<C>& x, std
   const std::size_t n = x.size();
   Guarded<Zari32fc> src(n, so), dst(n, dd < 0 ? 0 : std::size_t(dd)), work(n);
   load(src, x);
-  std::memset(work.data(), Guarded<Zari32fc>::kPattern, n * sizeof(C));
   Zari32fc* out = dd < 0 ? src.data() : dst.data();
   fn(src.data(), out, int(n), t.twiddles.data(), t.index.data(), work.data());
   EXPECT_TRUE(src.guards_intact() && dst.guards_intact() && work.guards_intact())
