@@ -311,11 +311,35 @@ void first_gather_quads(const float* src, float* work, int n, const int32_t* idx
   }
 }
 
-// Both forms write the same blocks; the quads serve aligned sources of 1024 samples and more,
-// whose runs they read in whole cache lines, and every source in the AVX builds.
+// Sixteens (AVX builds, n >= 64): step k takes j0 = 4 t[16k] = 8 rev_(m-6)(k) and serves the
+// sixteen indices j0 + u + 4v + (n/8)w (u = 0..3; v, w = 0, 1), whose blocks are
+// 2k + w + v n/32 + rev_2(u) n/16: one table read per sixteen blocks, each run of four
+// consecutive samples read whole.
+template <bool Inv>
+void first_gather_sixteens(const float* src, float* work, int n, const int32_t* idx) {
+  const std::ptrdiff_t q = n / 4;
+  for (int k = 0; k < n / 64; ++k) {
+    const std::ptrdiff_t j0 = k == 0 ? 0 : 4 * std::ptrdiff_t(idx[16 * k]);
+    assert((j0 > 0 || k == 0) && j0 + n / 8 + 7 < q);
+    for (int w = 0; w < 2; ++w)
+      for (int v = 0; v < 2; ++v) {
+        const float* p = src + 2 * (j0 + 4 * v + std::ptrdiff_t(w) * (n / 8));
+        float* b = work + 8 * (2 * std::ptrdiff_t(k) + w + std::ptrdiff_t(v) * (n / 32));
+        first4x2<Inv>(loadu(p), loadu(p + 2 * q), loadu(p + 4 * q), loadu(p + 6 * q), b, b + n);
+        first4x2<Inv>(loadu(p + 4), loadu(p + 2 * q + 4), loadu(p + 4 * q + 4),
+                      loadu(p + 6 * q + 4), b + n / 2, b + 3 * n / 2);
+      }
+  }
+}
+
+// Every form writes the same blocks. The SSE builds read pairs, or from 1024 samples on
+// quads when the source is aligned, so that each cache line fetched is used whole; the AVX
+// builds read sixteens.
 template <bool Inv>
 void first_gather(const float* src, float* work, int n, const int32_t* idx) {
-  if (n >= 1024 && (Build::vector_bytes == 32 || aligned(src, 16)))
+  if (Build::vector_bytes == 32)
+    first_gather_sixteens<Inv>(src, work, n, idx);
+  else if (n >= 1024 && aligned(src, 16))
     first_gather_quads<Inv>(src, work, n, idx);
   else
     first_gather_pairs<Inv>(src, work, n, idx);
