@@ -421,28 +421,37 @@ void run_sse(float* work, float* dst, int n, int m, const float* tw) {
 
 #if defined(__AVX__)
 // The widening pass: the radix-4 pass of span 4 on split blocks of four, whose outputs leave as
-// wide blocks of eight (outputs 0 and 1 of lane k are values k and 4 + k of the group).
+// wide blocks of eight (outputs 0 and 1 of lane k are values k and 4 + k of the group). Two
+// groups per step, one in each 16-byte half of the vectors; the four twiddle lanes serve both.
 template <bool Inv>
 void widen(float* work, int n, const float* tw) {
-  const v4 w1r = _mm_load_ps(tw), w1i = _mm_load_ps(tw + 4);
-  const v4 w2r = _mm_load_ps(tw + 8), w2i = _mm_load_ps(tw + 12);
-  const v4 w3r = _mm_load_ps(tw + 16), w3i = _mm_load_ps(tw + 20);
-  for (std::ptrdiff_t g = 0; g < 2 * std::ptrdiff_t(n); g += 32) {
+  const v8 w1r = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(tw));
+  const v8 w1i = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(tw + 4));
+  const v8 w2r = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(tw + 8));
+  const v8 w2i = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(tw + 12));
+  const v8 w3r = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(tw + 16));
+  const v8 w3i = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(tw + 20));
+  for (std::ptrdiff_t g = 0; g < 2 * std::ptrdiff_t(n); g += 64) {
     float* p = work + g;
-    v4 r[4], i[4];
-    for (int q = 0; q < 4; ++q) r[q] = _mm_load_ps(p + 8 * q), i[q] = _mm_load_ps(p + 8 * q + 4);
+    v8 r[4], i[4];
+    for (int q = 0; q < 4; ++q) {
+      const v8 a = _mm256_load_ps(p + 8 * q), b = _mm256_load_ps(p + 32 + 8 * q);
+      r[q] = _mm256_permute2f128_ps(a, b, 0x20);
+      i[q] = _mm256_permute2f128_ps(a, b, 0x31);
+    }
     cmul<Inv>(r[1], i[1], w2r, w2i);
     cmul<Inv>(r[2], i[2], w1r, w1i);
     cmul<Inv>(r[3], i[3], w3r, w3i);
     bfly4<Inv>(r, i);
-    _mm_store_ps(p, r[0]);
-    _mm_store_ps(p + 4, r[1]);
-    _mm_store_ps(p + 8, i[0]);
-    _mm_store_ps(p + 12, i[1]);
-    _mm_store_ps(p + 16, r[2]);
-    _mm_store_ps(p + 20, r[3]);
-    _mm_store_ps(p + 24, i[2]);
-    _mm_store_ps(p + 28, i[3]);
+    // Group g from the low halves, group g + 1 from the high ones.
+    _mm256_store_ps(p, _mm256_permute2f128_ps(r[0], r[1], 0x20));
+    _mm256_store_ps(p + 8, _mm256_permute2f128_ps(i[0], i[1], 0x20));
+    _mm256_store_ps(p + 16, _mm256_permute2f128_ps(r[2], r[3], 0x20));
+    _mm256_store_ps(p + 24, _mm256_permute2f128_ps(i[2], i[3], 0x20));
+    _mm256_store_ps(p + 32, _mm256_permute2f128_ps(r[0], r[1], 0x31));
+    _mm256_store_ps(p + 40, _mm256_permute2f128_ps(i[0], i[1], 0x31));
+    _mm256_store_ps(p + 48, _mm256_permute2f128_ps(r[2], r[3], 0x31));
+    _mm256_store_ps(p + 56, _mm256_permute2f128_ps(i[2], i[3], 0x31));
   }
 }
 
