@@ -326,7 +326,8 @@ TEST_P(Radix4, PassConstantIsOneUnitAboveTheNearestFloat) {
 }
 
 // Region t of the core's output is the normal-order entry's transform of src[8k + t], in split
-// blocks; samples 4 to 7 modulo 8 are never read; src == dst and a misaligned dst agree.
+// blocks; samples 4 to 7 modulo 8 are never read; src == dst and a misaligned dst agree, and an
+// aligned, separate dst leaves the work buffer alone.
 TEST_P(Radix4, FourSubSequenceCore) {
   const Engine& e = GetParam();
   ZARI_REQUIRE_BUILD(e.build);
@@ -345,6 +346,11 @@ TEST_P(Radix4, FourSubSequenceCore) {
         Zari32fc* out = dst_offset < 0 ? src.data() : dst.data();
         e.core(inv)(src.data(), out, int(c), t.twiddles.data(), t.index.data(), work.data());
         EXPECT_TRUE(src.guards_intact() && dst.guards_intact() && work.guards_intact()) << what;
+        if (dst_offset >= 0 && dst_offset % 16 == 0) {
+          const std::vector<unsigned char> pattern(4 * c * sizeof(C), Guarded<Zari32fc>::kPattern);
+          EXPECT_EQ(std::memcmp(work.data(), pattern.data(), pattern.size()), 0)
+              << what << ": work buffer written although dst is aligned and apart";
+        }
         std::vector<C> v(4 * c);
         std::memcpy(v.data(), out, 4 * c * sizeof(C));
         return v;
