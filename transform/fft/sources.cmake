@@ -17,3 +17,7 @@ list(APPEND ZARI_FFT_SOURCES
   fft/radix4_32fc.cpp
   fft/radix4_32fc_norm.cpp
   fft/radix4_32fc_coremt.cpp)
+# Double-precision radix-4/radix-8 FFT passes: vector kernels, the sse3 scalar kernel.
+list(APPEND ZARI_FFT_SOURCES
+  fft/radix4_64f.cpp
+  fft/radix4_64f_sse3.cpp)
