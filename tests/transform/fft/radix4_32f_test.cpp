@@ -405,6 +405,97 @@ TEST(Radix4Builds, BitIdentityGroups) {
   }
 }
 
+// ---- the library's table builders and bit reversals -------------------------------------
+
+#if __has_include("fft/tables_api.h")
+// Each build's builders, called through small adapters so that the test holds whatever pointer
+// types the builders take and return.
+struct Builders {
+  const char* build;
+  bool wide;
+  void (*make)(int m, const float* base, int c, float* tw, int32_t* idx, const void** tw_end,
+               const void** idx_end);
+  void (*bitrev1)(Zari32fc* data, int n, int32_t* idx);
+  void (*bitrev2)(const Zari32fc* src, Zari32fc* dst, int n, int32_t* idx);
+};
+void PrintTo(const Builders& b, std::ostream* os) { *os << b.build; }
+
+#define R4_BUILDERS(b, stem)                                                                \
+  [](int m, const float* base, int c, float* tw, int32_t* idx, const void** te,             \
+     const void** ie) {                                                                     \
+    *te = zari::b::b##_##stem##_initTabTwd_L1_32f(m, base, c, tw);                         \
+    *ie = zari::b::b##_##stem##_initTabBitRevNorm(m, idx);                                 \
+  },                                                                                        \
+      [](Zari32fc* d, int n, int32_t* t) { zari::b::b##_##stem##_BitRev1_C(d, n, t); },    \
+      [](const Zari32fc* s, Zari32fc* d, int n, int32_t* t) {                               \
+        zari::b::b##_##stem##_BitRev2_C(s, d, n, t);                                        \
+      }
+
+const Builders kBuilders[] = {
+    {"sse3", false, R4_BUILDERS(sse3, owns)},    {"sse3m", false, R4_BUILDERS(sse3m, zari)},
+    {"sse42", false, R4_BUILDERS(sse42, owns)},  {"avx", true, R4_BUILDERS(avx, owns)},
+    {"avx2", true, R4_BUILDERS(avx2, owns)},     {"avx512", true, R4_BUILDERS(avx512, owns)},
+};
+
+const char* byte_at(const void* p) { return static_cast<const char*>(p); }
+const void* align64(const void* p) {
+  return reinterpret_cast<const void*>((reinterpret_cast<std::uintptr_t>(p) + 63) & ~std::uintptr_t(63));
+}
+
+class Radix4Tables : public ::testing::TestWithParam<Builders> {};
+
+// From the same quarter-wave sine table, the builders write exactly the twiddle and index tables
+// that the tests above build from the written layout and show the passes to read correctly. The
+// sign of a zero factor is left open: it reaches only results that are zero themselves.
+TEST_P(Radix4Tables, BuildersWriteTheTablesThePassesRead) {
+  const Builders& row = GetParam();
+  ZARI_REQUIRE_BUILD(row.build);
+  for (int m = 4; m <= (row.wide ? 18 : 17); ++m) {
+    const std::size_t n = std::size_t(1) << m;
+    const Tables want(m, row.wide);
+    const std::vector<float> base = quarter_sine(m);
+    Guarded<float> tw(2 * n + 16);
+    Guarded<int32_t> idx(n / 4 + 16);
+    const void *tw_end = nullptr, *idx_end = nullptr;
+    row.make(m, base.data(), m, tw.data(), idx.data(), &tw_end, &idx_end);
+    EXPECT_EQ(tw_end, align64(tw.data() + 2 * n)) << row.build << " twiddle end, order " << m;
+    EXPECT_EQ(idx_end, align64(idx.data() + n / 4 + 1)) << row.build << " index end, order " << m;
+    for (std::size_t i = 0; i < want.twiddles.size(); ++i) {
+      const float a = tw[i], b = want.twiddles.data()[i];
+      ASSERT_TRUE(std::memcmp(&a, &b, 4) == 0 || (a == 0 && b == 0))
+          << row.build << " order " << m << " twiddle float " << i << ": " << a << " for " << b;
+    }
+    EXPECT_EQ(std::memcmp(idx.data(), want.index.data(), (n / 4 + 1) * 4), 0)
+        << row.build << " index table, order " << m;
+    EXPECT_TRUE(tw.guards_intact() && idx.guards_intact()) << row.build << " order " << m;
+  }
+}
+
+// Both bit reversals driven by the Norm index table put x[rev(j)] at j.
+TEST_P(Radix4Tables, BitReversalsMatchTheNaiveOne) {
+  const Builders& row = GetParam();
+  ZARI_REQUIRE_BUILD(row.build);
+  for (int m = 3; m <= 18; ++m) {
+    const std::size_t n = std::size_t(1) << m;
+    Tables t(m, row.wide);
+    const std::vector<C> x = random_c(n, 8000 + m);
+    Guarded<Zari32fc> a(n), b(n);
+    load(a, x);
+    row.bitrev2(a.data(), b.data(), int(n), t.index.data());
+    EXPECT_TRUE(same(values(b), bit_reversed(x))) << row.build << " out of place, order " << m;
+    EXPECT_TRUE(same(values(a), x)) << row.build << " source written, order " << m;
+    row.bitrev1(a.data(), int(n), t.index.data());
+    EXPECT_TRUE(same(values(a), bit_reversed(x))) << row.build << " in place, order " << m;
+    EXPECT_TRUE(a.guards_intact() && b.guards_intact()) << row.build << " order " << m;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, Radix4Tables, ::testing::ValuesIn(kBuilders),
+                         [](const ::testing::TestParamInfo<Builders>& i) {
+                           return std::string(i.param.build);
+                         });
+#endif
+
 // The long-double FFT that measures the engine agrees with the direct reference DFT.
 TEST(Radix4Reference, FftAgreesWithTheDirectDft) {
   for (int n : {8, 64, 512}) {
