@@ -405,6 +405,37 @@ TEST(Radix4Builds, BitIdentityGroups) {
   }
 }
 
+// The gathers count their iterations from n: a table whose terminator has been overwritten
+// changes nothing in a release build (a sentinel-driven loop would run past the table and the
+// source), and stops a debug build.
+TEST_P(Radix4, GatherCountsFromTheLengthNotTheTerminator) {
+  const Engine& e = GetParam();
+  ZARI_REQUIRE_BUILD(e.build);
+  for (int m : {e.norm_min() + 1, 10, 12}) {
+    const std::size_t n = std::size_t(1) << m;
+    Tables t(m, e.wide);
+    const std::vector<C> x = random_c(n, 9000 + m);
+    const std::vector<C> want = run_norm(e.fwd_norm, t, x, 0, 0);
+    const bool core = e.fwd_core && m >= 6;
+    Guarded<Zari32fc> wide_x(8 * n), core_out(4 * n);
+    load(wide_x, random_c(8 * n, 9100 + m));
+    auto run_core = [&] {
+      e.fwd_core(wide_x.data(), core_out.data(), int(n), t.twiddles.data(), t.index.data(),
+                 nullptr);
+      return values(core_out);
+    };
+    const std::vector<C> want_core = core ? run_core() : std::vector<C>();
+    t.index[n / 4] = 0x7FFFFFF0;
+#ifdef NDEBUG
+    EXPECT_TRUE(same(run_norm(e.fwd_norm, t, x, 0, 0), want)) << e.build << " n=" << n;
+    if (core) EXPECT_TRUE(same(run_core(), want_core)) << e.build << " core c=" << n;
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(run_norm(e.fwd_norm, t, x, 0, 0), "Assertion") << e.build << " n=" << n;
+#endif
+  }
+}
+
 // ---- the library's table builders and bit reversals -------------------------------------
 
 #if __has_include("fft/tables_api.h")
