@@ -481,7 +481,8 @@ class Radix4Tables : public ::testing::TestWithParam<Builders> {};
 TEST_P(Radix4Tables, BuildersWriteTheTablesThePassesRead) {
   const Builders& row = GetParam();
   ZARI_REQUIRE_BUILD(row.build);
-  for (int m = 4; m <= (row.wide ? 18 : 17); ++m) {
+  // The orders the passes serve: from 16 points in the SSE builds, 64 in the AVX builds.
+  for (int m = row.wide ? 6 : 4; m <= (row.wide ? 18 : 17); ++m) {
     const std::size_t n = std::size_t(1) << m;
     const Tables want(m, row.wide);
     const std::vector<float> base = quarter_sine(m);
