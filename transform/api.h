@@ -10,6 +10,7 @@
 #include "core/magnitude_api.h"
 #include "fft/small_32f_api.h"
 #include "fft/small_64f_api.h"
+#include "fft/radix4_32f_api.h"
 #include "fft/tables_api.h"
 #include "fft/bitrev_api.h"
 #include "fft/one_value_api.h"
