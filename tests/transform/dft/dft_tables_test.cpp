@@ -107,10 +107,11 @@ TEST_P(DftPieces, RecombinationPairReturnsTwiceTheSpectrum) {
     const int N = 2 * M;
     const auto t = roots(p, N);
     std::vector<Zari8u> fmem(p.recSize(N) + 64), imem(p.recSize(N) + 64);
-    p.fwdRecTable(N, t.data(), fmem.data() + 1);
-    p.invRecTable(N, t.data(), imem.data() + 1);
-    const float* ft = reinterpret_cast<const float*>((reinterpret_cast<uintptr_t>(fmem.data()) + 63) & ~uintptr_t(63));
-    const float* it = reinterpret_cast<const float*>((reinterpret_cast<uintptr_t>(imem.data()) + 63) & ~uintptr_t(63));
+    // Each builder returns the end of its ceil(N/4) entries.
+    const int entries = (N + 3) / 4;
+    const float* ft = reinterpret_cast<const float*>(p.fwdRecTable(N, t.data(), fmem.data() + 1)) - 2 * entries;
+    const float* it = reinterpret_cast<const float*>(p.invRecTable(N, t.data(), imem.data() + 1)) - 2 * entries;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(ft) % 64, 0u);
     const auto z = zari_test::random_values<float>(N, M);
     std::vector<float> x(z), back(N);
     p.fwdRec(x.data(), M, ft);
@@ -155,8 +156,7 @@ TEST_P(DftPieces, DirectDft) {
   std::vector<Zari8u> mem(2048);
   for (int n : {1, 2, 17, 18}) {
     const auto t = roots(p, n);
-    p.dirTable(n, t.data(), n, mem.data());
-    const float* d = reinterpret_cast<const float*>((reinterpret_cast<uintptr_t>(mem.data()) + 63) & ~uintptr_t(63));
+    const float* d = reinterpret_cast<const float*>(p.dirTable(n, t.data(), n, mem.data())) - 4 * n;
     const auto v = zari_test::random_values<float>(2 * n, n);
     std::vector<float> apart(2 * n), inplace(v);
     for (int dir : {1, -1}) {
