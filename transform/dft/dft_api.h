@@ -66,9 +66,4 @@ ZariStatus ZB(ownscDft_Conv_32fc)(const DftSpec* spec, const Zari32fc* src, Zari
                                   Zari8u* work);
 ZariStatus ZB(ownsrDftFwd_Conv_32f)(const DftSpec* spec, const Zari32f* src, Zari32f* dst, Zari8u* work);
 ZariStatus ZB(ownsrDftInv_Conv_32f)(const DftSpec* spec, const Zari32f* src, Zari32f* dst, Zari8u* work);
-
-// One-value sine, cosine and square root of a double (until the tables' own copies land).
-double ZB(zariCosOne)(double x);
-double ZB(zariSinOne)(double x);
-double ZB(zariSqrtOne)(double x);
 ZARI_BUILD_END

@@ -18,5 +18,4 @@ list(APPEND ZARI_BUILD_SOURCES
   dft/dft_direct.cpp
   dft/dft_recombine.cpp
   dft/dft_plan.cpp
-  dft/dft_conv.cpp
-  dft/dft_one_value.cpp)
+  dft/dft_conv.cpp)
