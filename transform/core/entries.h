@@ -8,6 +8,10 @@
   X(Zari8u*, zariMalloc_8u, (int len), (len))  \
   X(ZariStatus, zariMagnitude_32fc, (const Zari32fc* src, Zari32f* dst, int len), (src, dst, len)) \
   X(ZariStatus, zariAddProduct_32fc, (const Zari32fc* pSrc1, const Zari32fc* pSrc2, Zari32fc* pSrcDst, int len), (pSrc1, pSrc2, pSrcDst, len)) \
-  X(ZariStatus, zariMulPerm_64f, (const Zari64f* pSrc1, const Zari64f* pSrc2, Zari64f* pDst, int len), (pSrc1, pSrc2, pDst, len))
+  X(ZariStatus, zariMulPerm_64f, (const Zari64f* pSrc1, const Zari64f* pSrc2, Zari64f* pDst, int len), (pSrc1, pSrc2, pDst, len)) \
+  X(ZariStatus, zariDFTGetSize_R_32f, (int len, int flag, int hint, int* specSize, int* initSize, int* workSize), (len, flag, hint, specSize, initSize, workSize)) \
+  X(ZariStatus, zariDFTInit_R_32f, (int len, int flag, int hint, Zari8u* spec, Zari8u* initBuffer), (len, flag, hint, spec, initBuffer)) \
+  X(ZariStatus, zariDFTFwd_RToCCS_32f, (const Zari32f* src, Zari32f* dst, const Zari8u* spec, Zari8u* work), (src, dst, spec, work)) \
+  X(ZariStatus, zariDFTInv_CCSToR_32f, (const Zari32f* src, Zari32f* dst, const Zari8u* spec, Zari8u* work), (src, dst, spec, work))
 
 #endif

@@ -73,6 +73,15 @@ ZariStatus zariMagnitude_32fc(const Zari32fc* src, Zari32f* dst, int len);
 ZariStatus zariAddProduct_32fc(const Zari32fc* pSrc1, const Zari32fc* pSrc2, Zari32fc* pSrcDst, int len);
 /* pDst = pSrc1 * pSrc2 bin by bin, both in Perm layout of length len; pDst may be either source. */
 ZariStatus zariMulPerm_64f(const Zari64f* pSrc1, const Zari64f* pSrc2, Zari64f* pDst, int len);
+/* Real DFT of any length: the byte sizes of the spec, the init buffer (needed only during
+ * zariDFTInit_R_32f) and the work buffer of every transform; 0 means not needed. Buffers of
+ * any alignment. Forward: len reals to the CCS spectrum (len/2 + 1 complex bins, len + 2 floats
+ * for even len, len + 1 for odd). Inverse: CCS to len reals; the zero imaginary parts are not
+ * read. src may equal dst. */
+ZariStatus zariDFTGetSize_R_32f(int len, int flag, int hint, int* specSize, int* initSize, int* workSize);
+ZariStatus zariDFTInit_R_32f(int len, int flag, int hint, Zari8u* spec, Zari8u* initBuffer);
+ZariStatus zariDFTFwd_RToCCS_32f(const Zari32f* src, Zari32f* dst, const Zari8u* spec, Zari8u* work);
+ZariStatus zariDFTInv_CCSToR_32f(const Zari32f* src, Zari32f* dst, const Zari8u* spec, Zari8u* work);
 
 #ifdef __cplusplus
 }
