@@ -11,3 +11,4 @@
 #include "fft/small_32f_api.h"
 #include "fft/small_64f_api.h"
 #include "dft/small_api.h"
+#include "fft/large_api.h"

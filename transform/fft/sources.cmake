@@ -11,3 +11,9 @@ list(APPEND ZARI_FFT_SOURCES
 list(APPEND ZARI_FFT_SOURCES
   fft/small_64f_complex.cpp
   fft/small_64f_real.cpp)
+# Blocked large FFT: gather and scatter, column passes, last-stage radix-8 passes (compiled in
+# every FFT build; the last-stage passes have a body only where ZARI_LARGE_LAST8 is 1).
+list(APPEND ZARI_FFT_SOURCES
+  fft/large_copy.cpp
+  fft/large_pass.cpp
+  fft/large_last.cpp)
