@@ -12,3 +12,5 @@
 #include "fft/small_64f_api.h"
 #include "dft/small_api.h"
 #include "fft/large_api.h"
+#include "core/fill_copy_api.h"
+#include "core/vector_api.h"

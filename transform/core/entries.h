@@ -6,6 +6,8 @@
 #define ZARI_FOR_EACH_ENTRY(X)                    \
   X(void, zariFree, (void* ptr), (ptr))           \
   X(Zari8u*, zariMalloc_8u, (int len), (len))  \
-  X(ZariStatus, zariMagnitude_32fc, (const Zari32fc* src, Zari32f* dst, int len), (src, dst, len))
+  X(ZariStatus, zariMagnitude_32fc, (const Zari32fc* src, Zari32f* dst, int len), (src, dst, len)) \
+  X(ZariStatus, zariAddProduct_32fc, (const Zari32fc* pSrc1, const Zari32fc* pSrc2, Zari32fc* pSrcDst, int len), (pSrc1, pSrc2, pSrcDst, len)) \
+  X(ZariStatus, zariMulPerm_64f, (const Zari64f* pSrc1, const Zari64f* pSrc2, Zari64f* pDst, int len), (pSrc1, pSrc2, pDst, len))
 
 #endif

@@ -69,6 +69,10 @@ Zari8u* zariMalloc_8u(int len);
 void zariFree(void* ptr);
 /* dst[n] = |src[n]|. Null pointer: statusNullPointer; len <= 0: statusBadSize. */
 ZariStatus zariMagnitude_32fc(const Zari32fc* src, Zari32f* dst, int len);
+/* pSrcDst[n] += pSrc1[n] * pSrc2[n] for n < len. */
+ZariStatus zariAddProduct_32fc(const Zari32fc* pSrc1, const Zari32fc* pSrc2, Zari32fc* pSrcDst, int len);
+/* pDst = pSrc1 * pSrc2 bin by bin, both in Perm layout of length len; pDst may be either source. */
+ZariStatus zariMulPerm_64f(const Zari64f* pSrc1, const Zari64f* pSrc2, Zari64f* pDst, int len);
 
 #ifdef __cplusplus
 }

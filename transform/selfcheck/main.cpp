@@ -51,6 +51,18 @@ int main() {
     check("zariMagnitude_32fc", st == statusOk && std::fabs(dst[0] - 5.0f) < 1e-5f &&
                                     dst[1] == 0.0f && std::fabs(dst[2] - 13.0f) < 1e-5f);
   }
+  {
+    const Zari32fc a[2] = {{1, 2}, {3, -1}}, b[2] = {{2, 1}, {0.5f, 4}};
+    Zari32fc d[2] = {{10, 20}, {1, 1}};
+    const int st = zariAddProduct_32fc(a, b, d, 2);
+    check("zariAddProduct_32fc", st == statusOk && d[0].re == 10 && d[0].im == 25 && d[1].re == 6.5f && d[1].im == 12.5f);
+  }
+  {
+    const Zari64f a[5] = {2, 1, 2, 3, -1}, b[5] = {3, 0, 1, 2, 5};
+    Zari64f d[5] = {};
+    const int st = zariMulPerm_64f(a, b, d, 5);
+    check("zariMulPerm_64f", st == statusOk && d[0] == 6 && d[1] == -2 && d[2] == 1 && d[3] == 11 && d[4] == 13);
+  }
 
   std::printf("%s\n", failures ? "self-check FAILED" : "self-check passed");
   return failures ? 1 : 0;
