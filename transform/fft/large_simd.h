@@ -16,6 +16,10 @@
 
 #include "core/build.h"
 
+// Cx<__m128d> and its kin drop the vector types' may_alias attribute, which no value of a Cx
+// needs: Cx is only ever a pair of registers, loaded and stored through the intrinsics.
+#pragma GCC diagnostic ignored "-Wignored-attributes"
+
 ZARI_BUILD_BEGIN
 namespace large {
 
