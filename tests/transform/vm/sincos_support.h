@@ -1,0 +1,87 @@
+// Shared by the sine and cosine tests: per-build rows of the four operations, references, ulp
+// distances and the recording error hook linked into these test programs.
+#ifndef ZARI_TESTS_TRANSFORM_VM_SINCOS_SUPPORT_H
+#define ZARI_TESTS_TRANSFORM_VM_SINCOS_SUPPORT_H
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "support/builds.h"
+
+namespace zari_test {
+
+template <class T>
+using SinCosFn = ZariStatus (*)(const T*, T*, int);
+
+template <class T>
+struct SinCosRow {
+  const char* build;
+  const char* op;  // "sin" or "cos"
+  SinCosFn<T> fn;
+};
+
+template <class T>
+void PrintTo(const SinCosRow<T>& row, std::ostream* os) {
+  *os << row.build << "_" << row.op;
+}
+
+struct SinCosName {
+  template <class Row>
+  std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
+    return std::string(info.param.build) + "_" + info.param.op;
+  }
+};
+
+#define ZARI_SINCOS_ROWS(op, name)                                                            \
+  {"sse3", op, &zari::sse3::sse3_##name}, {"sse42", op, &zari::sse42::sse42_##name},         \
+      {"avx", op, &zari::avx::avx_##name}, {"avx2", op, &zari::avx2::avx2_##name},           \
+      {"avx512", op, &zari::avx512::avx512_##name}
+
+inline const std::vector<SinCosRow<float>>& rows32() {
+  static const std::vector<SinCosRow<float>> r = {ZARI_SINCOS_ROWS("sin", zariSin_32f_A24),
+                                                  ZARI_SINCOS_ROWS("cos", zariCos_32f_A24)};
+  return r;
+}
+inline const std::vector<SinCosRow<double>>& rows64() {
+  static const std::vector<SinCosRow<double>> r = {ZARI_SINCOS_ROWS("sin", zariSin_64f_A53),
+                                                   ZARI_SINCOS_ROWS("cos", zariCos_64f_A53)};
+  return r;
+}
+
+inline uint32_t bits_of(float x) { uint32_t u; std::memcpy(&u, &x, 4); return u; }
+inline uint64_t bits_of(double x) { uint64_t u; std::memcpy(&u, &x, 8); return u; }
+inline float f32_of(uint32_t u) { float x; std::memcpy(&x, &u, 4); return x; }
+inline double f64_of(uint64_t u) { double x; std::memcpy(&x, &u, 8); return x; }
+
+// The reference: double for float results, long double (glibc reduces exactly) for double.
+inline long double ref(bool sine, float x) { return sine ? std::sin(double(x)) : std::cos(double(x)); }
+inline long double ref(bool sine, double x) { return sine ? sinl(x) : cosl(x); }
+
+// |y - exact| in units of the last place of the result's format at the exact value.
+template <class T>
+double ulp_error(T y, long double exact) {
+  constexpr int digits = std::numeric_limits<T>::digits;
+  constexpr int min_exp = std::numeric_limits<T>::min_exponent;
+  int e;
+  std::frexp(exact, &e);
+  if (exact == 0) e = min_exp;
+  const int ulp_exp = (e < min_exp ? min_exp : e) - digits;
+  return double(std::fabs((long double)y - exact) / std::ldexp(1.0L, ulp_exp));
+}
+
+// One recorded call of the error hook.
+struct HookCall {
+  int status, index;
+  const void *src1, *src2, *dst1, *dst2;
+  const int* name_word;
+  uint64_t dst_bits;  // what the kernel had stored at dst[index] when it called (its bits)
+};
+// Calls since the last reset; replace_with, when set, is written to dst[index] by the hook.
+std::vector<HookCall>& hook_calls();
+void hook_reset(bool replace = false, double replace_with = 0);
+
+}  // namespace zari_test
+
+#endif

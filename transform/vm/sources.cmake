@@ -1,0 +1,5 @@
+list(APPEND ZARI_COMMON_SOURCES
+  vm/error_hook.cpp)
+list(APPEND ZARI_BUILD_SOURCES
+  vm/sincos_32f.cpp
+  vm/sincos_64f.cpp)
