@@ -94,29 +94,33 @@ void last8(const C* src, ptrdiff_t a, ptrdiff_t count, const T* tw, Out out) {
 }  // namespace
 }  // namespace large
 
-void ZOWNS(cFftFwd_Fact8_Last_64fc)(const Zari64fc* src, Zari64fc* dst, intptr_t a,
-                                    intptr_t count, const double* tw) {
-  large::last8<double, false>(src, a, count, tw, large::ToInterleaved<double>{reinterpret_cast<double*>(dst), a});
+void ZOWNS(cFftFwd_Fact8_Last_64fc)(const Zari64fc* src, Zari64fc* dst, intptr_t a, intptr_t count,
+                                    const double* tw) {
+  large::last8<double, false>(src, a, count, tw,
+                              large::ToInterleaved<double>{reinterpret_cast<double*>(dst), a});
 }
-void ZOWNS(cFftInv_Fact8_Last_64fc)(const Zari64fc* src, Zari64fc* dst, intptr_t a,
-                                    intptr_t count, const double* tw) {
-  large::last8<double, true>(src, a, count, tw, large::ToInterleaved<double>{reinterpret_cast<double*>(dst), a});
+void ZOWNS(cFftInv_Fact8_Last_64fc)(const Zari64fc* src, Zari64fc* dst, intptr_t a, intptr_t count,
+                                    const double* tw) {
+  large::last8<double, true>(src, a, count, tw,
+                             large::ToInterleaved<double>{reinterpret_cast<double*>(dst), a});
 }
-void ZOWNS(crFftFwd_Fact8_Last_64f)(const Zari64fc* src, double* dstRe, double* dstIm,
-                                    intptr_t a, int32_t count, const double* tw) {
+void ZOWNS(crFftFwd_Fact8_Last_64f)(const Zari64fc* src, double* dstRe, double* dstIm, intptr_t a,
+                                    int32_t count, const double* tw) {
   large::last8<double, false>(src, a, count, tw, large::ToSplit<double>{dstRe, dstIm, a});
 }
-void ZOWNS(crFftInv_Fact8_Last_64f)(const Zari64fc* src, double* dstRe, double* dstIm,
-                                    intptr_t a, int32_t count, const double* tw) {
+void ZOWNS(crFftInv_Fact8_Last_64f)(const Zari64fc* src, double* dstRe, double* dstIm, intptr_t a,
+                                    int32_t count, const double* tw) {
   large::last8<double, true>(src, a, count, tw, large::ToSplit<double>{dstRe, dstIm, a});
 }
-void ZOWNS(cFftFwd_Fact8_Last_32fc)(const Zari32fc* src, Zari32fc* dst, intptr_t a,
-                                    intptr_t count, const float* tw) {
-  large::last8<float, false>(src, a, count, tw, large::ToInterleaved<float>{reinterpret_cast<float*>(dst), a});
+void ZOWNS(cFftFwd_Fact8_Last_32fc)(const Zari32fc* src, Zari32fc* dst, intptr_t a, intptr_t count,
+                                    const float* tw) {
+  large::last8<float, false>(src, a, count, tw,
+                             large::ToInterleaved<float>{reinterpret_cast<float*>(dst), a});
 }
-void ZOWNS(cFftInv_Fact8_Last_32fc)(const Zari32fc* src, Zari32fc* dst, intptr_t a,
-                                    intptr_t count, const float* tw) {
-  large::last8<float, true>(src, a, count, tw, large::ToInterleaved<float>{reinterpret_cast<float*>(dst), a});
+void ZOWNS(cFftInv_Fact8_Last_32fc)(const Zari32fc* src, Zari32fc* dst, intptr_t a, intptr_t count,
+                                    const float* tw) {
+  large::last8<float, true>(src, a, count, tw,
+                            large::ToInterleaved<float>{reinterpret_cast<float*>(dst), a});
 }
 void ZOWNS(crFftFwd_Fact8_Last_32f)(const Zari32fc* src, float* dstRe, float* dstIm, intptr_t a,
                                     int32_t count, const float* tw) {

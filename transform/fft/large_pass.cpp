@@ -73,7 +73,8 @@ void radix4(T* x, int32_t S, int32_t h, const T* lev) {
   }
   for (int32_t g = 0; g < h; ++g) {
     T* grp = x + 4 * row * g;
-    for (ptrdiff_t j = 0; j < S / b; ++j) radix4_block<T, Inv>(grp + 2 * b * j, row, lev + 6 * b * j);
+    for (ptrdiff_t j = 0; j < S / b; ++j)
+      radix4_block<T, Inv>(grp + 2 * b * j, row, lev + 6 * b * j);
   }
 }
 
@@ -145,9 +146,9 @@ void radix8(T* x, int32_t S, int32_t h, const T* lev) {
 
 // The second pointer is part of the family's signature; every caller passes the batch again and
 // no pass reads it.
-#define ZARI_LARGE_PASS(name, C, T, kernel, inv)                                             \
-  void ZOWNS(name)(C * data, C*, int32_t S, int32_t h, const T* lev) {                      \
-    large::kernel<T, inv>(reinterpret_cast<T*>(data), S, h, lev);                           \
+#define ZARI_LARGE_PASS(name, C, T, kernel, inv)                       \
+  void ZOWNS(name)(C * data, C*, int32_t S, int32_t h, const T* lev) { \
+    large::kernel<T, inv>(reinterpret_cast<T*>(data), S, h, lev);      \
   }
 ZARI_LARGE_PASS(cFftFwd_Fact4_64fc, Zari64fc, double, radix4, false)
 ZARI_LARGE_PASS(cFftInv_Fact4_64fc, Zari64fc, double, radix4, true)

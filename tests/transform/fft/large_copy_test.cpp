@@ -28,10 +28,10 @@ struct Copies {
 };
 void PrintTo(const Copies& c, std::ostream* os) { *os << c.build; }
 
-#define LARGE_COPIES(b)                                                                      \
-  Copies {                                                                                   \
-    #b, LARGE_OWNS(b, cFft_BlkMerge_64fc), LARGE_OWNS(b, cFft_BlkMerge_32fc),                \
-        LARGE_OWNS(b, cFft_BlkSplit_64fc), LARGE_OWNS(b, cFft_BlkSplit_32fc)                  \
+#define LARGE_COPIES(b)                                                       \
+  Copies {                                                                    \
+#b, LARGE_OWNS(b, cFft_BlkMerge_64fc), LARGE_OWNS(b, cFft_BlkMerge_32fc), \
+        LARGE_OWNS(b, cFft_BlkSplit_64fc), LARGE_OWNS(b, cFft_BlkSplit_32fc)  \
   }
 const Copies kCopies[] = {LARGE_COPIES(sse3), LARGE_COPIES(sse3m), LARGE_COPIES(sse42),
                           LARGE_COPIES(avx),  LARGE_COPIES(avx2),  LARGE_COPIES(avx512)};
@@ -44,8 +44,10 @@ struct Block {
   int offset;  // values past a 64-byte boundary
 };
 const Block kBlocks[] = {
-    {"batch", 256, 16, 32, 0},        {"batch, array one value off", 256, 16, 64, 1},
-    {"batch at 2 of 8", 128, 256, 16, 0}, {"tile 32", 1024, 32, 32, 0},
+    {"batch", 256, 16, 32, 0},
+    {"batch, array one value off", 256, 16, 64, 1},
+    {"batch at 2 of 8", 128, 256, 16, 0},
+    {"tile 32", 1024, 32, 32, 0},
     {"tile 64, array one value off", 4096, 64, 64, 1},
 };
 
@@ -83,8 +85,8 @@ void check_block(const char* build, MergeFn<C> merge, SplitFn<C> split, const Bl
   for (int mode : {0, 1}) {
     SCOPED_TRACE(mode ? "mode 1" : "mode 0");
     array.fill(array_values);
-    split(reinterpret_cast<C*>(array.data()), reinterpret_cast<const C*>(work.data()),
-          blk.stride, blk.rows, blk.width, mode);
+    split(reinterpret_cast<C*>(array.data()), reinterpret_cast<const C*>(work.data()), blk.stride,
+          blk.rows, blk.width, mode);
     ASSERT_TRUE(array.guards_intact());
     auto want = array_values;
     for (int32_t r = 0; r < blk.rows; ++r) {
@@ -94,7 +96,8 @@ void check_block(const char* build, MergeFn<C> merge, SplitFn<C> split, const Bl
         std::memcpy(dst, src, run * sizeof(T));
       } else {
         const auto pts = from_split(src, blk.width, b);
-        for (int32_t k = 0; k < blk.width; ++k) dst[2 * k] = pts[k].real(), dst[2 * k + 1] = pts[k].imag();
+        for (int32_t k = 0; k < blk.width; ++k)
+          dst[2 * k] = pts[k].real(), dst[2 * k + 1] = pts[k].imag();
       }
     }
     EXPECT_TRUE(zari_test::same_bits(array.data(), want.data(), total));
@@ -121,8 +124,8 @@ TEST_P(LargeCopies, ModeOneInterleavesTheDocumentedLanes) {
   if (block_points<double>(build) == 2) {
     const double work[8] = {1, 2, 10, 20, 3, 4, 30, 40};
     double out[8] = {};
-    GetParam().split64(reinterpret_cast<Zari64fc*>(out), reinterpret_cast<const Zari64fc*>(work),
-                       4, 1, 4, 1);
+    GetParam().split64(reinterpret_cast<Zari64fc*>(out), reinterpret_cast<const Zari64fc*>(work), 4,
+                       1, 4, 1);
     const double want[8] = {1, 10, 2, 20, 3, 30, 4, 40};
     EXPECT_TRUE(zari_test::same_bits(out, want, 8));
   } else {
@@ -131,13 +134,12 @@ TEST_P(LargeCopies, ModeOneInterleavesTheDocumentedLanes) {
       work[i] = float(i), work[8 + i] = float(10 + i);
       want[2 * i] = float(i), want[2 * i + 1] = float(10 + i);
     }
-    GetParam().split32(reinterpret_cast<Zari32fc*>(out), reinterpret_cast<const Zari32fc*>(work),
-                       8, 1, 8, 1);
+    GetParam().split32(reinterpret_cast<Zari32fc*>(out), reinterpret_cast<const Zari32fc*>(work), 8,
+                       1, 8, 1);
     EXPECT_TRUE(zari_test::same_bits(out, want, 16));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, LargeCopies, ::testing::ValuesIn(kCopies),
-                         zari_test::BuildName());
+INSTANTIATE_TEST_SUITE_P(Builds, LargeCopies, ::testing::ValuesIn(kCopies), zari_test::BuildName());
 
 }  // namespace

@@ -24,12 +24,12 @@ struct Passes {
 };
 void PrintTo(const Passes& p, std::ostream* os) { *os << p.build; }
 
-#define LARGE_PASSES(b)                                                                      \
-  Passes {                                                                                   \
-    #b, {LARGE_OWNS(b, cFftFwd_Fact4_64fc), LARGE_OWNS(b, cFftInv_Fact4_64fc)},              \
-        {LARGE_OWNS(b, cFftFwd_Fact8_64fc), LARGE_OWNS(b, cFftInv_Fact8_64fc)},              \
-        {LARGE_OWNS(b, cFftFwd_Fact4_32fc), LARGE_OWNS(b, cFftInv_Fact4_32fc)},              \
-        {LARGE_OWNS(b, cFftFwd_Fact8_32fc), LARGE_OWNS(b, cFftInv_Fact8_32fc)},              \
+#define LARGE_PASSES(b)                                                             \
+  Passes {                                                                          \
+#b, {LARGE_OWNS(b, cFftFwd_Fact4_64fc), LARGE_OWNS(b, cFftInv_Fact4_64fc) },    \
+         {LARGE_OWNS(b, cFftFwd_Fact8_64fc), LARGE_OWNS(b, cFftInv_Fact8_64fc) },   \
+          {LARGE_OWNS(b, cFftFwd_Fact4_32fc), LARGE_OWNS(b, cFftInv_Fact4_32fc) },  \
+           {LARGE_OWNS(b, cFftFwd_Fact8_32fc), LARGE_OWNS(b, cFftInv_Fact8_32fc) }, \
   }
 const Passes kPasses[] = {LARGE_PASSES(sse3), LARGE_PASSES(sse3m), LARGE_PASSES(sse42),
                           LARGE_PASSES(avx),  LARGE_PASSES(avx2),  LARGE_PASSES(avx512)};
@@ -116,8 +116,8 @@ void check_level(const Passes& p, const Level& lv, bool inv) {
         EXPECT_LT(rel_rms(got, want), 2 * lv.blk * eps)
             << "blk " << lv.blk << " batch " << batch << (inv ? " inverse" : " forward");
       } else {
-        EXPECT_TRUE(zari_test::same_bits(got_split.data(), first_result[batch].data(),
-                                         got_split.size()))
+        EXPECT_TRUE(
+            zari_test::same_bits(got_split.data(), first_result[batch].data(), got_split.size()))
             << "unaligned data and run, blk " << lv.blk << " batch " << batch;
       }
     }
@@ -133,7 +133,6 @@ TEST_P(LargePasses, BatchesOfALevelGiveTheWholeTransformsColumns) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, LargePasses, ::testing::ValuesIn(kPasses),
-                         zari_test::BuildName());
+INSTANTIATE_TEST_SUITE_P(Builds, LargePasses, ::testing::ValuesIn(kPasses), zari_test::BuildName());
 
 }  // namespace

@@ -139,6 +139,30 @@ inline std::vector<cld> random_points(std::size_t n, uint32_t seed) {
   return out;
 }
 
+// The DFT of x (sign -1 forward, +1 inverse) by radix-2 decimation in time in long double, with
+// every root reduced exactly: a reference for lengths the direct sum cannot reach in time.
+inline std::vector<cld> reference_fft(std::vector<cld> x, int sign) {
+  const std::size_t n = x.size();
+  int bits = 0;
+  while ((std::size_t(1) << bits) < n) ++bits;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t j = std::size_t(reverse_bits(int64_t(i), bits));
+    if (i < j) std::swap(x[i], x[j]);
+  }
+  std::vector<cld> w(n / 2);
+  for (std::size_t k = 0; k < n / 2; ++k) w[k] = root(int64_t(k), int64_t(n), sign);
+  for (std::size_t len = 2; len <= n; len *= 2) {
+    const std::size_t step = n / len;
+    for (std::size_t start = 0; start < n; start += len)
+      for (std::size_t k = 0; k < len / 2; ++k) {
+        const cld a = x[start + k], b = mul(x[start + k + len / 2], w[k * step]);
+        x[start + k] = a + b;
+        x[start + k + len / 2] = a - b;
+      }
+  }
+  return x;
+}
+
 }  // namespace large_test
 
 #endif
