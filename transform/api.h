@@ -16,6 +16,7 @@
 #include "fft/one_value_api.h"
 #include "fft/radix4_64f_api.h"
 #include "dft/small_api.h"
+#include "fft/large_api.h"
 #include "core/fill_copy_api.h"
 #include "core/vector_api.h"
 #include "dft/dft_api.h"
