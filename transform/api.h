@@ -14,3 +14,4 @@
 #include "core/fill_copy_api.h"
 #include "core/vector_api.h"
 #include "vm/sincos_api.h"
+#include "fft/fft_api.h"

@@ -11,3 +11,7 @@ list(APPEND ZARI_FFT_SOURCES
 list(APPEND ZARI_FFT_SOURCES
   fft/small_64f_complex.cpp
   fft/small_64f_real.cpp)
+# The FFT layer: specs, size queries, drivers and the real-spectrum recombination.
+list(APPEND ZARI_FFT_SOURCES
+  fft/fft_api.cpp
+  fft/fft_api_recombine.cpp)
