@@ -10,6 +10,7 @@
 #include "core/magnitude_api.h"
 #include "fft/small_32f_api.h"
 #include "fft/small_64f_api.h"
+#include "fft/radix4_64f_api.h"
 #include "dft/small_api.h"
 #include "core/fill_copy_api.h"
 #include "core/vector_api.h"

@@ -1,0 +1,43 @@
+#include "convolver.h"
+
+namespace kovalt {
+
+Convolver::Convolver(double sampleRate_, int blockSize_)
+    : sampleRate(sampleRate_), blockSize(static_cast<std::uint64_t>(static_cast<std::int64_t>(blockSize_))) {}
+
+void Convolver::clear_ir() {
+  stages.clear();
+  partitionPlan = Partition_planer::Plan();
+  irLength = 0;
+}
+
+void Convolver::set_dynamic_ir_callback(const Callback& callback_) {
+  callback = callback_;
+  for (Stage_list& list : stages)
+    for (auto& stage : list) stage->callback = callback;
+}
+
+void Convolver::process_block(juce::AudioBuffer<float>& buffer, int numChannels) {
+  if (stages.empty()) {
+    buffer.clear();
+    return;
+  }
+  const int cb = buffer.getNumChannels();
+  const int ns = buffer.getNumSamples();
+  if (cb == 0) return;  // the channel mapping divides by the channel count
+
+  output.setSize(cb, ns, false, false, true);
+  for (int ch = 0; ch < cb; ++ch) juce::FloatVectorOperations::clear(output.getWritePointer(ch), ns);
+
+  const std::uint64_t K = stages.size();
+  for (std::uint64_t c = 0; c < K; ++c) {
+    const std::uint64_t q = c * static_cast<std::uint64_t>(static_cast<std::int64_t>(numChannels)) / K;
+    int inChannel = static_cast<int>(static_cast<std::uint32_t>(q)) % cb;
+    if (inChannel < 0) inChannel += cb;
+    const int outChannel = static_cast<int>(c % static_cast<std::uint64_t>(cb));
+    for (auto& stage : stages[c]) stage->process_block(buffer, inChannel, output, outChannel);
+  }
+  for (int ch = 0; ch < cb; ++ch) buffer.copyFrom(ch, 0, output, ch, 0, ns);
+}
+
+}  // namespace kovalt
