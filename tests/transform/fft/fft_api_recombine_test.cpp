@@ -226,7 +226,7 @@ void check_half_path(const Recombine& r, const Form& f, int first, int last, lon
         for (int64_t k = 1; k < N / 2; ++k)
           perm[2 * k] = X[k].real() * fs, perm[2 * k + 1] = X[k].imag() * fs;
 
-        zari_test::Guarded<T> src(N + 2, 4), dst(N + 2, 12);
+        zari_test::Guarded<T> src(N + 2, 8), dst(N + 2, 24);
         src.fill([&] { std::vector<T> v = x; v.resize(N + 2, T(0)); return v; }());
         T* out = in_place ? src.data() : dst.data();
         ZariStatus st = dbl ? r.fwd_r64(reinterpret_cast<const double*>(src.data()), reinterpret_cast<double*>(out),

@@ -361,11 +361,13 @@ long double bound(int order) {
 struct Case {
   int flag;
   bool in_place;
-  int src_off, dst_off, work_off;  // bytes past a 64-byte boundary
+  int src_off, dst_off, work_off;  // bytes past a 64-byte boundary (dst_off also for the spec)
 };
+// Data offsets stay whole elements of either precision (the kernels' own contract); the work
+// buffer and the spec memory take any byte offset.
 const Case kCases[] = {
-    {8, false, 0, 0, 0}, {1, false, 4, 12, 3}, {2, true, 8, 8, 0},
-    {4, false, 1, 7, 63}, {4, true, 3, 3, 17}, {1, true, 12, 12, 9},
+    {8, false, 0, 0, 0}, {1, false, 8, 24, 3}, {2, true, 8, 8, 0},
+    {4, false, 16, 40, 63}, {4, true, 24, 24, 17}, {1, true, 56, 56, 9},
 };
 
 long double scale_for(int flag, bool forward, int order) {
