@@ -21,6 +21,10 @@ packages=(
   python3-numpy python3-matplotlib python3-mpmath xvfb xauth
   fonts-inter fonts-dejavu-core
   python3-fonttools
+  # WAV files of the LV2 test host
+  libsndfile1-dev
+  # libFuzzer for the plug-in's state parser
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -8,24 +8,7 @@
 
 #include "core/builds.h"
 
-#define ZARI_BUILD sse3
-#include "api.h"
-#undef ZARI_BUILD
-#define ZARI_BUILD sse3m
-#include "api.h"
-#undef ZARI_BUILD
-#define ZARI_BUILD sse42
-#include "api.h"
-#undef ZARI_BUILD
-#define ZARI_BUILD avx
-#include "api.h"
-#undef ZARI_BUILD
-#define ZARI_BUILD avx2
-#include "api.h"
-#undef ZARI_BUILD
-#define ZARI_BUILD avx512
-#include "api.h"
-#undef ZARI_BUILD
+#include "api_all.h"
 
 namespace zari_test {
 

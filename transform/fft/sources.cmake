@@ -15,6 +15,17 @@ list(APPEND ZARI_FFT_SOURCES
 list(APPEND ZARI_FFT_SOURCES
   fft/fft_api.cpp
   fft/fft_api_recombine.cpp)
+
+# Transform tables: builders, bit-reversal permutations (every FFT build).
+list(APPEND ZARI_FFT_SOURCES
+  fft/tables_base.cpp
+  fft/tables_stage.cpp
+  fft/tables_rec.cpp
+  fft/tables_bitrev.cpp
+  fft/tables_large.cpp
+  fft/bitrev.cpp)
+# Transform tables: one-value sine and cosine (no sse3m copy: sse3m calls sse3's).
+list(APPEND ZARI_BUILD_SOURCES fft/one_value.cpp)
 # Double-precision radix-4/radix-8 FFT passes: vector kernels, the sse3 scalar kernel.
 list(APPEND ZARI_FFT_SOURCES
   fft/radix4_64f.cpp
