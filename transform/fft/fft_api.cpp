@@ -31,6 +31,7 @@
 #define ZARI_BUILD sse3
 #include "core/fill_copy_api.h"
 #include "core/vector_api.h"
+#include "fft/one_value_api.h"
 #undef ZARI_BUILD
 #pragma pop_macro("ZARI_BUILD")
 #endif
@@ -78,9 +79,13 @@ inline Path path_of(const Limits& l, int order) {
   return Path::large;
 }
 
-// Whether this library holds the engine and tables of a path. Until the table builders, the
-// radix-4 passes and the large FFT are in, only the fixed-size kernels serve.
-inline bool path_served(Path p) { return p == Path::kernel; }
+// Whether this library holds the engine of a path: the fixed-size kernels and the double
+// radix-4 passes are in; the single-precision radix-4 passes and the large FFT not yet.
+template <class K>
+inline bool path_served(Path p) {
+  if (p == Path::kernel || p == Path::half) return true;
+  return K::id == kFftIdR64 && (p == Path::radix4 || p == Path::in_place);
+}
 
 inline int64_t round64(int64_t n) { return (n + 63) & ~int64_t(63); }
 template <class P>
@@ -99,9 +104,20 @@ struct KindR64 {
   static constexpr int sine_bytes = 8;
   static constexpr int fine_shift = 7;      // two-level table: N/128 + 8192
   static const Limits& limits() { return kR64; }
+  static const double* fixed_table() { return _fft_fix_twiddle_table_64f; }
+  static void* base_table(int order, double* dst) { return ZOWNS(initTabTwdBase_64f)(order, dst); }
+  static void* stage_table(int m, const double* b, int mb, void* dst) {
+    return ZOWNS(initTabTwd_L1_64f)(m, b, mb, static_cast<double*>(dst));
+  }
+  static void* fwd_rec_table(int order, const double* b, int mb, void* dst) {
+    return ZOWNS(initTabTwdRealRec_64f)(order, b, mb, static_cast<double*>(dst));
+  }
+  static void* inv_rec_table(int order, const double* b, int mb, void* dst) {
+    return ZOWNS(initTabTwdCcsRec_64f)(order, b, mb, static_cast<double*>(dst));
+  }
   static double scale(const FftSpec* s) { return s->scale.f64; }
   static void set_scale(FftSpec* s, double n, bool root) {
-    s->scale.f64 = root ? 1.0 / std::sqrt(n) : 1.0 / n;
+    s->scale.f64 = root ? 1.0 / ZFRAME(zariSqrtOne)(n) : 1.0 / n;
   }
 };
 struct KindR32 {
@@ -113,9 +129,20 @@ struct KindR32 {
   static constexpr int sine_bytes = 4;
   static constexpr int fine_shift = 9;  // N/512 + 8192
   static const Limits& limits() { return kR32; }
+  static const float* fixed_table() { return _fft_fix_twiddle_table_32f; }
+  static void* base_table(int order, float* dst) { return ZOWNS(initTabTwdBase_32f)(order, dst); }
+  static void* stage_table(int m, const float* b, int mb, void* dst) {
+    return ZOWNS(initTabTwd_L1_32f)(m, b, mb, static_cast<float*>(dst));
+  }
+  static void* fwd_rec_table(int order, const float* b, int mb, void* dst) {
+    return ZOWNS(initTabTwdRealRec_32f)(order, b, mb, static_cast<float*>(dst));
+  }
+  static void* inv_rec_table(int order, const float* b, int mb, void* dst) {
+    return ZOWNS(initTabTwdCcsRec_32f)(order, b, mb, static_cast<float*>(dst));
+  }
   static float scale(const FftSpec* s) { return s->scale.f32; }
   static void set_scale(FftSpec* s, double n, bool root) {
-    s->scale.f32 = root ? float(1.0 / std::sqrt(n)) : 1.0f / float(n);
+    s->scale.f32 = root ? float(1.0 / ZFRAME(zariSqrtOne)(n)) : 1.0f / float(n);
   }
 };
 struct KindC32 : KindR32 {
@@ -197,9 +224,36 @@ ZariStatus init(Handle** out, int order, int flag, int hint, Zari8u* mem, Zari8u
   const Path p = path_of(l, order);
   if (p != Path::kernel) {
     if (order > 10 && !init_buf) return statusNullPointer;
-    if (!path_served(p)) return statusBadSize;
+    if (!path_served<K>(p)) return statusBadSize;
+    using T = typename K::Real;
+    const T* base = K::fixed_table();
+    int base_order = 10;
+    if (order > 10) {
+      T* sine = align64(reinterpret_cast<T*>(init_buf));
+      K::base_table(order, sine);
+      base = sine, base_order = order;
+    }
+    const int m = K::real ? order - 1 : order;
+    unsigned char* cur = reinterpret_cast<unsigned char*>(s) + kFftHeaderBytes;
+    if (p == Path::half) {
+      cur = align64(cur);
+    } else {
+      int32_t* rev = reinterpret_cast<int32_t*>(cur);
+      s->bitrev = rev;
+      // sse3's double in-place passes read a swap-pair list and need no work buffer.
+      const bool pairs = K::id == kFftIdR64 && p == Path::in_place;
+      void* tw = pairs ? ZOWNS(initTabBitRev)(m, rev) : ZOWNS(initTabBitRevNorm)(m, rev);
+      s->twiddle = tw;
+      cur = static_cast<unsigned char*>(K::stage_table(m, base, base_order, tw));
+      s->work_bytes = pairs ? 0 : int32_t(round64(int64_t(K::twiddle_bytes) << m));
+    }
+    if (K::real) {
+      s->fwd_rec = cur;
+      void* inv = K::fwd_rec_table(order, base, base_order, cur);
+      s->inv_rec = inv;
+      K::inv_rec_table(order, base, base_order, inv);
+    }
   }
-  s->work_bytes = 0;
   s->id = K::id;
   *out = reinterpret_cast<Handle*>(s);
   return statusOk;
@@ -286,6 +340,52 @@ struct SmallTables<float> {
   }
 };
 
+// The double radix-4 passes: normal order (every build but sse3) and sse3's bit reversal plus
+// scalar in-place passes.
+struct Passes64 {
+  static void radix4(bool fwd, const double* src, double* dst, int M, const FftSpec* s, void* w) {
+#if ZARI_R64_KIND != 0
+    auto* in = reinterpret_cast<const Zari64fc*>(src);
+    auto* out = reinterpret_cast<Zari64fc*>(dst);
+    const auto* tw = static_cast<const double*>(s->twiddle);
+    if (fwd) ZOWNS(cRadix4FwdNorm_64fc)(in, out, M, tw, s->bitrev, w);
+    else ZOWNS(cRadix4InvNorm_64fc)(in, out, M, tw, s->bitrev, w);
+#else
+    (void)fwd, (void)src, (void)dst, (void)M, (void)s, (void)w;
+#endif
+  }
+  static void in_place(bool fwd, const double* src, double* dst, int M, const FftSpec* s) {
+#if ZARI_R64_KIND == 0
+    if (src == dst) ZOWNS(BitRev1_16)(dst, M, s->bitrev);
+    else ZOWNS(BitRev2_16)(src, dst, M, s->bitrev);
+    auto* io = reinterpret_cast<Zari64fc*>(dst);
+    const auto* tw = static_cast<const double*>(s->twiddle);
+    if (fwd) ZOWNS(cRadix4Fwd_64fc)(io, M, tw);
+    else ZOWNS(cRadix4Inv_64fc)(io, M, tw);
+#else
+    (void)fwd, (void)src, (void)dst, (void)M, (void)s;
+#endif
+  }
+};
+
+inline void scale_by(double v, double* d, int n) { ZFRAME(zariMulC_64f_I)(v, d, n); }
+inline void scale_by(float v, float* d, int n) { ZFRAME(zariMulC_32f_I)(v, d, n); }
+
+// The complex transform of M points from src to dst on the radix-4 or in-place path, scaled
+// when the direction asks; double only until the single-precision passes are in.
+template <class K>
+void passes(bool fwd, const typename K::Real* src, typename K::Real* dst, int M, Path p,
+            const FftSpec* s, Zari8u* work) {
+  if constexpr (K::id == kFftIdR64) {
+    void* w = s->work_bytes > 0 && work ? align64(work) : nullptr;
+    if (p == Path::radix4) Passes64::radix4(fwd, src, dst, M, s, w);
+    else Passes64::in_place(fwd, src, dst, M, s);
+    if (fwd ? s->fwd_scale : s->inv_scale) scale_by(K::scale(s), dst, 2 * M);
+  } else {
+    (void)fwd, (void)src, (void)dst, (void)M, (void)p, (void)s, (void)work;
+  }
+}
+
 template <class K>
 ZariStatus forward_real(const typename K::Real* src, typename K::Real* dst, const void* spec,
                         Zari8u* work) {
@@ -298,9 +398,9 @@ ZariStatus forward_real(const typename K::Real* src, typename K::Real* dst, cons
     SmallTables<T>::rfwd(s, src, dst);
     return statusOk;
   }
-  // Only the half-length path has its engine here (Init refuses the others).
   const int m = s->order - 1;
-  SmallTables<T>::cfwd(s, src, dst, m);
+  if (p == Path::half) SmallTables<T>::cfwd(s, src, dst, m);
+  else passes<K>(true, src, dst, 1 << m, p, s, work);
   fold(dst);
   SmallTables<T>::recombine(dst, 1 << m, s->fwd_rec);
   return statusOk;
@@ -335,7 +435,8 @@ ZariStatus inverse_real(const typename K::Real* src, typename K::Real* dst, cons
   const int m = order - 1;
   SmallTables<T>::ccs(src, dst, 1 << m, s->inv_rec);
   st(dst, x0 + xh), st(dst + 1, x0 - xh);
-  SmallTables<T>::cinv(s, dst, m);
+  if (p == Path::half) SmallTables<T>::cinv(s, dst, m);
+  else passes<K>(false, dst, dst, 1 << m, p, s, work);
   return statusOk;
 }
 

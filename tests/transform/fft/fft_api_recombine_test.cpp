@@ -195,7 +195,8 @@ TEST_P(FftRecombine, ForwardThenInverseDoubles) {
 
 // The drivers' half-length path (complex kernel of N/2 points, fold of bins 0 and N/2,
 // recombination) on a spec header written by hand with the tables above, every scaling field.
-// The library's own Init serves these orders once its table builders are in.
+// The tables here are written from their documented layout, independently of the library's
+// builders, which the Init-built specs of fft_api_test.cpp use.
 template <class T>
 void check_half_path(const Recombine& r, const Form& f, int first, int last, long double* worst) {
   const bool dbl = sizeof(T) == 8;

@@ -271,8 +271,8 @@ TEST_P(FftApi, FailedInitLeavesNoSpecThatPassesTheIdCheck) {
       {R64, 11, 8, false, statusNullPointer}, {R32, 12, 1, false, statusNullPointer},
       {C32, 11, 2, false, statusNullPointer},
       // Orders whose engine is not in the library yet.
-      {R64, 8, 8, true, statusBadSize},     {R32, 9, 4, true, statusBadSize},
-      {C32, 8, 8, true, statusBadSize},     {R64, 20, 8, true, statusBadSize},
+      {R32, 9, 4, true, statusBadSize},     {C32, 8, 8, true, statusBadSize},
+      {R64, 20, 8, true, statusBadSize},    {R32, 20, 1, true, statusBadSize},
   };
   std::vector<unsigned char> mem(4096), ib(1 << 16);
   std::vector<double> d(1 << 21, 1.0);
@@ -352,6 +352,33 @@ std::vector<zari_test::cld> spectrum_of_perm(const std::vector<long double>& p) 
   return X;
 }
 
+// The reference spectrum, direct up to 2^10 points and by a long-double radix-2 FFT above (its
+// own error, about 1e-19 log2 N, is far below the bounds tested).
+std::vector<zari_test::cld> reference(const std::vector<zari_test::cld>& x, int sign) {
+  const size_t n = x.size();
+  if (n <= 1024) return zari_test::reference_dft(x, sign);
+  int bits = 0;
+  while ((size_t(1) << bits) < n) ++bits;
+  std::vector<zari_test::cld> a(n), w(n / 2);
+  for (size_t i = 0; i < n; ++i) {
+    size_t r = 0;
+    for (int b = 0; b < bits; ++b) r |= ((i >> b) & 1) << (bits - 1 - b);
+    a[r] = x[i];
+  }
+  const long double two_pi = 6.283185307179586476925286766559005768L;
+  for (size_t k = 0; k < n / 2; ++k) {
+    const long double t = two_pi * (long double)k / (long double)n;
+    w[k] = zari_test::cld(std::cos(t), sign * std::sin(t));
+  }
+  for (size_t len = 2; len <= n; len *= 2)
+    for (size_t i = 0; i < n; i += len)
+      for (size_t j = 0; j < len / 2; ++j) {
+        const zari_test::cld u = a[i + j], v = a[i + j + len / 2] * w[j * (n / len)];
+        a[i + j] = u + v, a[i + j + len / 2] = u - v;
+      }
+  return a;
+}
+
 // Relative rms error bound: a small multiple of eps * log2 N (at least one step).
 template <class T>
 long double bound(int order) {
@@ -382,24 +409,45 @@ long double scale_for(int flag, bool forward, int order) {
 template <class T>
 void real_round(const Api& a, Kind k, long double* worst) {
   const bool dbl = k == R64;
-  const int top = limits(a.build, k).kernel;  // the orders served
+  // The orders served: every path up to the in-place one for R_64f, the fixed-size and
+  // half-length kernels for R_32f.
+  const int top = dbl ? limits(a.build, k).in_place : limits(a.build, k).half;
   for (int order = 0; order <= top; ++order) {
     const size_t N = size_t(1) << order;
+    int spec_size, init_size, work_size;
+    ASSERT_EQ(get_size(a, k, order, 8, &spec_size, &init_size, &work_size), statusOk);
     for (const Case& c : kCases) {
       SCOPED_TRACE(::testing::Message() << kKindName[k] << " order " << order << " flag " << c.flag
                                         << (c.in_place ? " in place" : " out of place")
                                         << " offsets " << c.src_off << "/" << c.dst_off);
-      std::vector<unsigned char> mem(208 + 64);
+      // Callers allocate by the size query, at any alignment; the init buffer may go at once.
+      std::vector<unsigned char> mem(spec_size + c.dst_off);
       void* spec = nullptr;
-      ASSERT_EQ(init(a, k, &spec, order, c.flag, 1, mem.data() + c.dst_off, nullptr), statusOk);
-      Guarded<unsigned char> work(64, c.work_off);
-      Zari8u* wb = order % 2 ? nullptr : work.data();  // no work bytes: null is accepted
+      {
+        std::vector<unsigned char> ib(init_size + 1);
+        ASSERT_EQ(init(a, k, &spec, order, c.flag, 1, mem.data() + c.dst_off,
+                       init_size ? ib.data() + c.work_off % init_size : nullptr),
+                  statusOk);
+        std::memset(ib.data(), 0xEE, ib.size());
+      }
+      Guarded<unsigned char> work(std::max(work_size, 1), c.work_off);
+      // With no work bytes a null buffer is accepted; otherwise it is refused.
+      Zari8u* wb = work_size == 0 && order % 2 ? nullptr : work.data();
+      if (work_size > 0) {
+        std::vector<T> y(N + 2, T(1));
+        const int st = dbl ? a.fwd_r64(reinterpret_cast<const double*>(y.data()), reinterpret_cast<double*>(y.data()),
+                                       static_cast<ZariFFTSpec_R_64f*>(spec), nullptr)
+                           : a.fwd_r32(reinterpret_cast<const float*>(y.data()), reinterpret_cast<float*>(y.data()),
+                                       static_cast<ZariFFTSpec_R_32f*>(spec), nullptr);
+        EXPECT_EQ(st, statusNullPointer);
+        EXPECT_TRUE(std::all_of(y.begin(), y.end(), [](T v) { return v == T(1); }));
+      }
 
       // Forward: N reals to Perm.
       const std::vector<T> x = zari_test::random_values<T>(N, 100 + order);
       std::vector<zari_test::cld> xc(N);
       for (size_t i = 0; i < N; ++i) xc[i] = (long double)x[i];
-      std::vector<long double> want = perm_of(zari_test::reference_dft(xc, -1));
+      std::vector<long double> want = perm_of(reference(xc, -1));
       const long double sf = scale_for(c.flag, true, order);
       for (auto& v : want) v *= sf;
       Guarded<T> src(N, c.src_off), dst(N, c.in_place ? c.src_off : c.dst_off);
@@ -422,7 +470,7 @@ void real_round(const Api& a, Kind k, long double* worst) {
       // Inverse: a Perm (R_64f) or CCS (R_32f) spectrum to N reals. CCS's unread slots hold NaN.
       const std::vector<T> p = zari_test::random_values<T>(N, 200 + order);
       std::vector<long double> pl(p.begin(), p.end());
-      const std::vector<zari_test::cld> xr = zari_test::reference_dft(spectrum_of_perm(pl), +1);
+      const std::vector<zari_test::cld> xr = reference(spectrum_of_perm(pl), +1);
       std::vector<long double> want_x(N);
       const long double si = scale_for(c.flag, false, order);
       for (size_t i = 0; i < N; ++i) want_x[i] = xr[i].real() * si;
