@@ -401,7 +401,7 @@ void PluginEditor::paint (juce::Graphics& g)
 
 void PluginEditor::updateState()
 {
-    modelCombo->setSelectedItemIndex (static_cast<int> (processor.speakerModel), juce::dontSendNotification);
+    modelCombo->setSelectedItemIndex (static_cast<int> (processor.speakerModel.load()), juce::dontSendNotification);
 
     naturalBassToggle->setToggleState (processor.bassModel == BassModel::Natural_Bass, juce::dontSendNotification);
     linearBassToggle->setToggleState (processor.bassModel == BassModel::Linear, juce::dontSendNotification);

@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "PluginEditor.h"
+
 #include <BinaryData.h>
 #include <vx_utils/vx_utils.h>
 
@@ -168,9 +170,9 @@ bool VelmoraAudioProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* VelmoraAudioProcessor::createEditor()
 {
-    // The plug-in's own editor is not part of the build yet; the framework's generic editor
-    // stands in (it shows nothing, since the plug-in has no host parameters).
-    return new juce::GenericAudioProcessorEditor (*this);
+    auto* editor = new PluginEditor (*this);
+    editor->setLookAndFeel (&*lookAndFeel);
+    return editor;
 }
 
 bool VelmoraAudioProcessor::hasEditor() const { return true; }
@@ -245,7 +247,8 @@ void VelmoraAudioProcessor::showStateInEditor()
 
 void VelmoraAudioProcessor::updateEditorState()
 {
-    // The generic editor that stands in for the plug-in's own has no controls to set.
+    if (auto* editor = dynamic_cast<PluginEditor*> (getActiveEditor()))
+        editor->updateState();
 }
 
 bool VelmoraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Models.h"
+#include "ui/LookAndFeel.h"
 #include "SimpleMultichannelDelay.h"
 #include "WetPath.h"
 
@@ -63,6 +64,9 @@ private:
     // Lets an editor update posted from another thread find out whether this processor still
     // exists when the message thread gets to it (both the check and the destruction happen there).
     std::shared_ptr<int> lifeToken = std::make_shared<int> (0);
+    // One look-and-feel per process, shared by every instance; each processor holds a counted
+    // reference so it outlives every editor.
+    juce::SharedResourcePointer<UI::LookAndFeel> lookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)
 };

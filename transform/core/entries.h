@@ -12,6 +12,10 @@
   X(ZariStatus, zariFFTGetSize_R_64f, (int order, int flag, int hint, int* specSize, int* initSize, int* workSize), (order, flag, hint, specSize, initSize, workSize)) \
   X(ZariStatus, zariFFTInit_R_64f, (ZariFFTSpec_R_64f** spec, int order, int flag, int hint, Zari8u* specMem, Zari8u* initBuf), (spec, order, flag, hint, specMem, initBuf)) \
   X(ZariStatus, zariFFTFwd_RToPerm_64f, (const Zari64f* src, Zari64f* dst, const ZariFFTSpec_R_64f* spec, Zari8u* work), (src, dst, spec, work)) \
-  X(ZariStatus, zariFFTInv_PermToR_64f, (const Zari64f* src, Zari64f* dst, const ZariFFTSpec_R_64f* spec, Zari8u* work), (src, dst, spec, work))
+  X(ZariStatus, zariFFTInv_PermToR_64f, (const Zari64f* src, Zari64f* dst, const ZariFFTSpec_R_64f* spec, Zari8u* work), (src, dst, spec, work)) \
+  X(ZariStatus, zariDFTGetSize_R_32f, (int len, int flag, int hint, int* specSize, int* initSize, int* workSize), (len, flag, hint, specSize, initSize, workSize)) \
+  X(ZariStatus, zariDFTInit_R_32f, (int len, int flag, int hint, Zari8u* spec, Zari8u* initBuffer), (len, flag, hint, spec, initBuffer)) \
+  X(ZariStatus, zariDFTFwd_RToCCS_32f, (const Zari32f* src, Zari32f* dst, const Zari8u* spec, Zari8u* work), (src, dst, spec, work)) \
+  X(ZariStatus, zariDFTInv_CCSToR_32f, (const Zari32f* src, Zari32f* dst, const Zari8u* spec, Zari8u* work), (src, dst, spec, work))
 
 #endif

@@ -10,3 +10,12 @@ list(APPEND ZARI_BUILD_SOURCES ${ZARI_DFT_KERNEL_SOURCES})
 set_source_files_properties(${ZARI_DFT_KERNEL_SOURCES} PROPERTIES
   COMPILE_OPTIONS -mprefer-vector-width=128)
 list(APPEND ZARI_BUILD_SOURCES dft/small_tables.cpp)
+# DFT of any length: the spec and its operations, root and direct-DFT tables, direct DFTs,
+# real recombination, the mixed-radix engine and the chirp-z DFT.
+list(APPEND ZARI_BUILD_SOURCES
+  dft/dft_api.cpp
+  dft/dft_roots.cpp
+  dft/dft_direct.cpp
+  dft/dft_recombine.cpp
+  dft/dft_plan.cpp
+  dft/dft_conv.cpp)

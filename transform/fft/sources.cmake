@@ -15,6 +15,12 @@ list(APPEND ZARI_FFT_SOURCES
 list(APPEND ZARI_FFT_SOURCES
   fft/fft_api.cpp
   fft/fft_api_recombine.cpp)
+# Single-precision radix-4 pass engine: in-place and normal-order entries, and the SSE builds'
+# four-sub-sequence core.
+list(APPEND ZARI_FFT_SOURCES
+  fft/radix4_32fc.cpp
+  fft/radix4_32fc_norm.cpp
+  fft/radix4_32fc_coremt.cpp)
 
 # Transform tables: builders, bit-reversal permutations (every FFT build).
 list(APPEND ZARI_FFT_SOURCES

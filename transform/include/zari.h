@@ -83,6 +83,15 @@ ZariStatus zariFFTGetSize_R_64f(int order, int flag, int hint, int* specSize, in
 ZariStatus zariFFTInit_R_64f(ZariFFTSpec_R_64f** spec, int order, int flag, int hint, Zari8u* specMem, Zari8u* initBuf);
 ZariStatus zariFFTFwd_RToPerm_64f(const Zari64f* src, Zari64f* dst, const ZariFFTSpec_R_64f* spec, Zari8u* work);
 ZariStatus zariFFTInv_PermToR_64f(const Zari64f* src, Zari64f* dst, const ZariFFTSpec_R_64f* spec, Zari8u* work);
+/* Real DFT of any length: the byte sizes of the spec, the init buffer (needed only during
+ * zariDFTInit_R_32f) and the work buffer of every transform; 0 means not needed. Buffers of
+ * any alignment. Forward: len reals to the CCS spectrum (len/2 + 1 complex bins, len + 2 floats
+ * for even len, len + 1 for odd). Inverse: CCS to len reals; the zero imaginary parts are not
+ * read. src may equal dst. */
+ZariStatus zariDFTGetSize_R_32f(int len, int flag, int hint, int* specSize, int* initSize, int* workSize);
+ZariStatus zariDFTInit_R_32f(int len, int flag, int hint, Zari8u* spec, Zari8u* initBuffer);
+ZariStatus zariDFTFwd_RToCCS_32f(const Zari32f* src, Zari32f* dst, const Zari8u* spec, Zari8u* work);
+ZariStatus zariDFTInv_CCSToR_32f(const Zari32f* src, Zari32f* dst, const Zari8u* spec, Zari8u* work);
 
 #ifdef __cplusplus
 }

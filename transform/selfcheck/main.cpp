@@ -64,6 +64,26 @@ int main() {
     const int st = zariMulPerm_64f(a, b, d, 5);
     check("zariMulPerm_64f", st == statusOk && d[0] == 6 && d[1] == -2 && d[2] == 1 && d[3] == 11 && d[4] == 13);
   }
+  {
+    // Length 18: the complex kernel of 9 and the recombination. A cosine of bin 2 gives 9 at
+    // bins 2 and 16 (CCS holds bin 2); the inverse with flag 2 brings the samples back.
+    int s = 0, i = 0, w = 0;
+    int st = zariDFTGetSize_R_32f(18, scaleInverseByN, 1, &s, &i, &w);
+    Zari8u* spec = zariMalloc_8u(s);
+    Zari8u* init = zariMalloc_8u(i > 0 ? i : 1);
+    Zari8u* work = zariMalloc_8u(w > 0 ? w : 1);
+    if (st == statusOk) st = zariDFTInit_R_32f(18, scaleInverseByN, 1, spec, init);
+    float x[20], X[20], y[20];
+    for (int n = 0; n < 18; ++n) x[n] = static_cast<float>(std::cos(2.0 * 3.14159265358979323846 * 2 * n / 18));
+    if (st == statusOk) st = zariDFTFwd_RToCCS_32f(x, X, spec, work);
+    if (st == statusOk) st = zariDFTInv_CCSToR_32f(X, y, spec, work);
+    bool ok = st == statusOk && std::fabs(X[4] - 9.0f) < 1e-4f && X[1] == 0.0f && X[19] == 0.0f;
+    for (int n = 0; n < 18; ++n) ok = ok && std::fabs(y[n] - x[n]) < 1e-5f;
+    check("zariDFT*_R_32f (18 points)", ok);
+    zariFree(work);
+    zariFree(init);
+    zariFree(spec);
+  }
 
   {
     // The resampler's way: plain heap memory, in place, no scaling.

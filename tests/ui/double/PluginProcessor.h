@@ -4,6 +4,7 @@
 // count of reloads. The real processor lives in plugin/ and is not built into these tests.
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <cstdint>
 
 enum class SpeakerModel : std::int32_t { QX4, QX6, QX8, QX9 };
@@ -13,11 +14,12 @@ enum class PhaseModel : std::int32_t { Full_Range, Linear_500Hz, Minimum_Phase }
 class VelmoraAudioProcessor : public juce::AudioProcessor
 {
 public:
-    bool hardBypass = false;
-    bool processingEnabled = true;
-    PhaseModel phaseModel = PhaseModel::Full_Range;
-    SpeakerModel speakerModel = SpeakerModel::QX4;
-    BassModel bassModel = BassModel::Natural_Bass;
+    // Atomic, as the processor's are: the editor writes them while the render thread reads.
+    std::atomic<bool> hardBypass { false };
+    std::atomic<bool> processingEnabled { true };
+    std::atomic<PhaseModel> phaseModel { PhaseModel::Full_Range };
+    std::atomic<SpeakerModel> speakerModel { SpeakerModel::QX4 };
+    std::atomic<BassModel> bassModel { BassModel::Natural_Bass };
 
     int reloads = 0;
     void reloadIRFromInternalState() { ++reloads; }

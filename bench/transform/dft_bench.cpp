@@ -1,0 +1,70 @@
+// Forward plus inverse real DFT through the dispatched entries, against FFTW's real transforms
+// planned with FFTW_MEASURE, for the lengths the convolution engine asks of hosts with
+// non-power-of-two blocks (2*B*2^k) and for prime lengths. Items are transform pairs.
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+
+#include <cmath>
+#include <vector>
+
+#include "zari.h"
+
+namespace {
+
+void ours(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  int s = 0, i = 0, w = 0;
+  if (zariDFTGetSize_R_32f(n, scaleInverseByN, 1, &s, &i, &w) != statusOk) {
+    state.SkipWithError("length not served");
+    return;
+  }
+  std::vector<Zari8u> spec(s), init(i + 1), work(w + 1);
+  if (zariDFTInit_R_32f(n, scaleInverseByN, 1, spec.data(), init.data()) != statusOk) {
+    state.SkipWithError("initialisation failed");
+    return;
+  }
+  std::vector<float> x(n + 2), X(n + 2);
+  for (int k = 0; k < n; ++k) x[k] = std::sin(0.1f * k);
+  for (auto _ : state) {
+    zariDFTFwd_RToCCS_32f(x.data(), X.data(), spec.data(), work.data());
+    zariDFTInv_CCSToR_32f(X.data(), x.data(), spec.data(), work.data());
+    benchmark::DoNotOptimize(x.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void fftw(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  float* x = fftwf_alloc_real(n);
+  fftwf_complex* X = fftwf_alloc_complex(n / 2 + 1);
+  fftwf_plan fwd = fftwf_plan_dft_r2c_1d(n, x, X, FFTW_MEASURE);
+  fftwf_plan inv = fftwf_plan_dft_c2r_1d(n, X, x, FFTW_MEASURE);
+  for (int k = 0; k < n; ++k) x[k] = std::sin(0.1f * k);
+  const float scale = 1.0f / n;
+  for (auto _ : state) {
+    fftwf_execute(fwd);
+    fftwf_execute(inv);
+    // FFTW leaves the inverse unscaled; ours divides by n.
+    for (int k = 0; k < n; ++k) x[k] *= scale;
+    benchmark::DoNotOptimize(x);
+  }
+  state.SetItemsProcessed(state.iterations());
+  fftwf_destroy_plan(inv);
+  fftwf_destroy_plan(fwd);
+  fftwf_free(X);
+  fftwf_free(x);
+}
+
+void lengths(benchmark::internal::Benchmark* b) {
+  for (int B : {441, 480, 882, 960, 1000})
+    for (int k = 0; k <= 3; ++k) b->Arg(2 * B << k);
+  // Primes: the direct DFT (47) and the chirp-z DFT with inner lengths 144, 1600 and 6400.
+  for (int p : {47, 67, 797, 3079}) b->Arg(p);
+}
+
+BENCHMARK(ours)->Apply(lengths);
+BENCHMARK(fftw)->Apply(lengths);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,200 @@
+// The DFT operations' contract around the transforms: the sizes they report, the routes they
+// choose, the order of their argument checks (a refused call writes nothing), and what a failed
+// initialisation or a failed nested transform leaves behind.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "dft_harness.h"
+#include "support/buffers.h"
+
+namespace {
+
+using dft_test::Ops;
+using dft_test::Spec;
+
+class DftApi : public ::testing::TestWithParam<Ops> {};
+
+const zari::DftSpec* header(Zari8u* spec) {
+  return reinterpret_cast<const zari::DftSpec*>((reinterpret_cast<uintptr_t>(spec) + 63) & ~uintptr_t(63));
+}
+
+TEST_P(DftApi, SmallLengthsNeedOnlyTheHeader) {
+  ZARI_REQUIRE_BUILD(GetParam().build);
+  for (bool real : {true, false})
+    for (int flag : {scaleForwardByN, scaleInverseByN, scaleBySqrtN, scaleNone})
+      for (int n = 1; n <= 16; ++n) {
+        int s = -1, i = -1, w = -1;
+        ASSERT_EQ((real ? GetParam().getSizeR : GetParam().getSizeC)(n, flag, 1, &s, &i, &w), statusOk);
+        EXPECT_EQ(s, 832) << n;
+        EXPECT_EQ(i, 0) << n;
+        EXPECT_EQ(w, 0) << n;
+      }
+}
+
+TEST_P(DftApi, SizeQueryChecksInOrder) {
+  ZARI_REQUIRE_BUILD(GetParam().build);
+  const Ops& o = GetParam();
+  for (auto getSize : {o.getSizeR, o.getSizeC}) {
+    int s = 7, i = 7, w = 7;
+    EXPECT_EQ(getSize(18, 3, 1, nullptr, &i, &w), statusNullPointer);
+    EXPECT_EQ(getSize(18, 3, 1, &s, nullptr, &w), statusNullPointer);
+    EXPECT_EQ(getSize(18, 3, 1, &s, &i, nullptr), statusNullPointer);
+    EXPECT_EQ(getSize(0, 3, 1, &s, &i, &w), statusBadSize);
+    EXPECT_EQ(getSize(-5, 2, 1, &s, &i, &w), statusBadSize);
+    EXPECT_TRUE(s == 7 && i == 7 && w == 7) << "a refused pointer or length wrote sizes";
+    for (int flag : {0, 3, 16, -1}) {
+      EXPECT_EQ(getSize(5, flag, 1, &s, &i, &w), statusBadFlag);
+      EXPECT_EQ(getSize(0x7ffffff + 2, flag, 1, &s, &i, &w), statusBadFlag);
+    }
+    EXPECT_EQ(getSize(0x7ffffff + 2, scaleNone, 1, &s, &i, &w), statusBadSize);
+  }
+  int s, i, w;
+  // 2^26 + 1 = 5*53*157*1613 has no plan: a complex length for the chirp-z DFT above its limit.
+  EXPECT_EQ(o.getSizeC(0x3ffffff + 2, scaleNone, 1, &s, &i, &w), statusBadSize);
+}
+
+// The largest lengths the checks accept need sizes near 2^31 bytes; they are summed in 64 bits
+// and come out whole (a wrapped sum would be small or negative), or the length is refused.
+TEST_P(DftApi, SizesOfTheLargestLengths) {
+  ZARI_REQUIRE_BUILD(GetParam().build);
+  const int n = 3 << 25;  // 100663296: a plan of 4s and a 3, root table of 8n bytes
+  int s = 0, i = 0, w = 0;
+  ASSERT_EQ(GetParam().getSizeC(n, scaleNone, 1, &s, &i, &w), statusOk);
+  EXPECT_GT(s, 8 * n);
+  EXPECT_GT(i, 8 * n);
+  EXPECT_GT(w, 8 * n);
+  ASSERT_EQ(GetParam().getSizeR(n, scaleNone, 1, &s, &i, &w), statusOk);
+  EXPECT_GT(s, 6 * n);  // the two recombination tables of 2n bytes each and the plan of n/2
+  EXPECT_GT(i, 8 * n);
+  EXPECT_GT(w, 4 * n);
+}
+
+TEST_P(DftApi, InitChecksInOrderAndAFailedSpecIsRefused) {
+  ZARI_REQUIRE_BUILD(GetParam().build);
+  const Ops& o = GetParam();
+  Spec good(o, true, 18, scaleInverseByN);
+  ASSERT_EQ(good.status, statusOk);
+  std::vector<Zari8u> init(4096);
+  EXPECT_EQ(o.initR(18, 2, 1, nullptr, init.data()), statusNullPointer);
+  const std::vector<Zari8u> before(good.specMem->values());
+  EXPECT_EQ(o.initR(0, 2, 1, good.spec(), init.data()), statusBadSize);
+  EXPECT_EQ(good.specMem->values(), before) << "a refused length wrote the spec";
+  std::vector<float> x(20, 1.0f), y(20);
+  // Each failure below comes after the header was cleared: the spec must no longer pass.
+  const struct {
+    int n, flag;
+    Zari8u* init;
+    ZariStatus want;
+  } failures[] = {
+      {18, 3, init.data(), statusBadFlag},      {12, 0, init.data(), statusBadFlag},
+      {64, 2, init.data(), statusBadSize},      {18, 2, nullptr, statusNullPointer},
+      {21, 2, init.data(), statusBadSize},  // odd with a plan: the real odd-length engine
+  };
+  for (const auto& f : failures) {
+    ASSERT_EQ(o.initR(18, scaleInverseByN, 1, good.spec(), init.data()), statusOk);
+    EXPECT_EQ(o.initR(f.n, f.flag, 1, good.spec(), f.init), f.want) << f.n;
+    EXPECT_EQ(o.fwdR(x.data(), y.data(), good.spec(), good.work()), statusSpecMismatch) << f.n;
+    EXPECT_EQ(o.invR(x.data(), y.data(), good.spec(), good.work()), statusSpecMismatch) << f.n;
+  }
+}
+
+TEST_P(DftApi, TransformsCheckInOrderAndWriteNothing) {
+  ZARI_REQUIRE_BUILD(GetParam().build);
+  const Ops& o = GetParam();
+  Spec real(o, true, 34, scaleNone), cplx(o, false, 34, scaleNone);
+  ASSERT_EQ(real.status, statusOk);
+  ASSERT_EQ(cplx.status, statusOk);
+  ASSERT_GT(real.sizes[2], 0);
+  zari_test::Guarded<float> src(72), dst(72);
+  src.fill(std::vector<float>(72, 1.0f));
+  const auto untouched = dst.values();
+  auto* cs = reinterpret_cast<const Zari32fc*>(src.data());
+  auto* cd = reinterpret_cast<Zari32fc*>(dst.data());
+  // Null spec before the kind, the kind before null data, null data before a missing work
+  // buffer; a mismatch wins over null data.
+  EXPECT_EQ(o.fwdR(nullptr, nullptr, nullptr, nullptr), statusNullPointer);
+  EXPECT_EQ(o.fwdR(nullptr, nullptr, cplx.spec(), nullptr), statusSpecMismatch);
+  EXPECT_EQ(o.invR(src.data(), dst.data(), cplx.spec(), cplx.work()), statusSpecMismatch);
+  EXPECT_EQ(o.fwdC(nullptr, nullptr, real.spec(), nullptr), statusSpecMismatch);
+  EXPECT_EQ(o.invC(cs, cd, real.spec(), real.work()), statusSpecMismatch);
+  EXPECT_EQ(o.fwdR(nullptr, dst.data(), real.spec(), real.work()), statusNullPointer);
+  EXPECT_EQ(o.invR(src.data(), nullptr, real.spec(), real.work()), statusNullPointer);
+  EXPECT_EQ(o.fwdC(cs, nullptr, cplx.spec(), cplx.work()), statusNullPointer);
+  EXPECT_EQ(o.fwdR(src.data(), dst.data(), real.spec(), nullptr), statusNullPointer);
+  EXPECT_EQ(o.invC(cs, cd, cplx.spec(), nullptr), statusNullPointer);
+  EXPECT_EQ(dst.values(), untouched);
+  EXPECT_TRUE(dst.guards_intact());
+  // No work buffer is needed where the size query reported none.
+  Spec small(o, true, 10, scaleNone);
+  EXPECT_EQ(small.sizes[2], 0);
+  EXPECT_EQ(o.fwdR(src.data(), dst.data(), small.spec(), nullptr), statusOk);
+}
+
+// The route each length takes, as the spec records it.
+TEST_P(DftApi, RoutesByLength) {
+  ZARI_REQUIRE_BUILD(GetParam().build);
+  enum Route { kKernel, kPlan, kDirect, kChirp, kRefused };
+  const struct {
+    bool real;
+    int n;
+    Route route;
+  } rows[] = {
+      {false, 16, kKernel}, {false, 17, kDirect}, {false, 48, kPlan},     {false, 32, kRefused},
+      {false, 53, kRefused},  // chirp-z with an inner length of 128: needs the FFT
+      {false, 67, kChirp},    // inner length 144
+      {true, 10, kKernel},    {true, 18, kKernel},  {true, 34, kDirect},  {true, 106, kRefused},
+      {true, 882, kPlan},     {true, 960, kPlan},   {true, 128, kRefused}, {true, 134, kChirp},
+      {true, 17, kDirect},    {true, 21, kRefused},
+  };
+  for (const auto& r : rows) {
+    Spec spec(GetParam(), r.real, r.n, scaleInverseByN);
+    SCOPED_TRACE(testing::Message() << (r.real ? "real " : "complex ") << r.n);
+    if (r.route == kRefused) {
+      EXPECT_EQ(spec.status, statusBadSize);
+      continue;
+    }
+    ASSERT_EQ(spec.status, statusOk);
+    const zari::DftSpec* h = header(spec.spec());
+    EXPECT_EQ(h->id, r.real ? 15 : 13);
+    EXPECT_EQ(h->length, r.n);
+    EXPECT_EQ(h->hasPlan, r.route == kPlan);
+    EXPECT_EQ(h->dirTable != nullptr, r.route == kDirect);
+    EXPECT_EQ(h->chirpLength != 0, r.route == kChirp);
+    EXPECT_EQ(h->fwdRecTable != nullptr, r.real && r.n % 2 == 0 && r.n > 16);
+    EXPECT_EQ(h->scaleInv, 1);
+    EXPECT_EQ(h->scaleFwd, 0);
+    EXPECT_FLOAT_EQ(h->scale, 1.0f / r.n);
+  }
+}
+
+// A nested transform that fails (here the chirp-z DFT's inner spec, its id spoilt) ends the
+// transform with its status and leaves the destination alone: no CCS packing over it.
+TEST_P(DftApi, FailedNestedTransformLeavesTheDestination) {
+  ZARI_REQUIRE_BUILD(GetParam().build);
+  const Ops& o = GetParam();
+  for (bool real : {true, false}) {
+    Spec spec(o, real, 134, scaleForwardByN);
+    ASSERT_EQ(spec.status, statusOk);
+    auto* h = const_cast<zari::DftSpec*>(header(spec.spec()));
+    ASSERT_NE(h->innerSpec, nullptr);
+    reinterpret_cast<zari::DftSpec*>(h->innerSpec)->id = 0;
+    zari_test::Guarded<float> src(272), dst(272);
+    src.fill(std::vector<float>(272, 0.5f));
+    const auto untouched = dst.values();
+    if (real) {
+      EXPECT_EQ(o.fwdR(src.data(), dst.data(), spec.spec(), spec.work()), statusSpecMismatch);
+    } else {
+      EXPECT_EQ(o.fwdC(reinterpret_cast<const Zari32fc*>(src.data()), reinterpret_cast<Zari32fc*>(dst.data()),
+                       spec.spec(), spec.work()),
+                statusSpecMismatch);
+    }
+    EXPECT_EQ(dst.values(), untouched);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, DftApi, ::testing::ValuesIn(dft_test::kOps),
+                         [](const ::testing::TestParamInfo<Ops>& info) { return std::string(info.param.build); });
+
+}  // namespace
