@@ -21,3 +21,4 @@
 #include "core/vector_api.h"
 #include "dft/dft_api.h"
 #include "vm/sincos_api.h"
+#include "fft/fft_api.h"

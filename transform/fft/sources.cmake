@@ -11,6 +11,10 @@ list(APPEND ZARI_FFT_SOURCES
 list(APPEND ZARI_FFT_SOURCES
   fft/small_64f_complex.cpp
   fft/small_64f_real.cpp)
+# The FFT layer: specs, size queries, drivers and the real-spectrum recombination.
+list(APPEND ZARI_FFT_SOURCES
+  fft/fft_api.cpp
+  fft/fft_api_recombine.cpp)
 # Single-precision radix-4 pass engine: in-place and normal-order entries, and the SSE builds'
 # four-sub-sequence core.
 list(APPEND ZARI_FFT_SOURCES

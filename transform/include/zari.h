@@ -26,6 +26,9 @@ typedef struct { int32_t re, im; } Zari32sc;
 
 typedef int ZariStatus;
 
+/* A real double-precision FFT spec, built by zariFFTInit_R_64f inside caller memory. */
+typedef struct ZariFFTSpec_R_64f ZariFFTSpec_R_64f;
+
 enum {
   statusOk = 0,
   statusBadSize = -6,
@@ -73,6 +76,13 @@ ZariStatus zariMagnitude_32fc(const Zari32fc* src, Zari32f* dst, int len);
 ZariStatus zariAddProduct_32fc(const Zari32fc* pSrc1, const Zari32fc* pSrc2, Zari32fc* pSrcDst, int len);
 /* pDst = pSrc1 * pSrc2 bin by bin, both in Perm layout of length len; pDst may be either source. */
 ZariStatus zariMulPerm_64f(const Zari64f* pSrc1, const Zari64f* pSrc2, Zari64f* pDst, int len);
+/* Real double-precision FFT of 2^order points. GetSize reports the spec, init-buffer and
+ * work-buffer bytes (any alignment); Init builds the spec in specMem and writes its 64-byte-aligned
+ * address to *spec; the transforms map N reals to the Perm spectrum and back, src may equal dst. */
+ZariStatus zariFFTGetSize_R_64f(int order, int flag, int hint, int* specSize, int* initSize, int* workSize);
+ZariStatus zariFFTInit_R_64f(ZariFFTSpec_R_64f** spec, int order, int flag, int hint, Zari8u* specMem, Zari8u* initBuf);
+ZariStatus zariFFTFwd_RToPerm_64f(const Zari64f* src, Zari64f* dst, const ZariFFTSpec_R_64f* spec, Zari8u* work);
+ZariStatus zariFFTInv_PermToR_64f(const Zari64f* src, Zari64f* dst, const ZariFFTSpec_R_64f* spec, Zari8u* work);
 /* Real DFT of any length: the byte sizes of the spec, the init buffer (needed only during
  * zariDFTInit_R_32f) and the work buffer of every transform; 0 means not needed. Buffers of
  * any alignment. Forward: len reals to the CCS spectrum (len/2 + 1 complex bins, len + 2 floats

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/cpu.h"
 #include "zari.h"
@@ -82,6 +83,20 @@ int main() {
     zariFree(work);
     zariFree(init);
     zariFree(spec);
+  }
+
+  {
+    // The resampler's way: plain heap memory, in place, no scaling.
+    int spec_size = 0, init_size = 0, work_size = 0;
+    int st = zariFFTGetSize_R_64f(2, scaleNone, 1, &spec_size, &init_size, &work_size);
+    std::vector<Zari8u> mem(spec_size), init(init_size + 1), work(work_size + 1);
+    ZariFFTSpec_R_64f* spec = nullptr;
+    if (st == statusOk) st = zariFFTInit_R_64f(&spec, 2, scaleNone, 1, mem.data(), init.data());
+    Zari64f x[4] = {1, 2, 3, 4};
+    if (st == statusOk) st = zariFFTFwd_RToPerm_64f(x, x, spec, work.data());
+    const bool fwd = st == statusOk && x[0] == 10 && x[1] == -2 && x[2] == -2 && x[3] == 2;
+    if (st == statusOk) st = zariFFTInv_PermToR_64f(x, x, spec, work.data());
+    check("zariFFT*_R_64f", fwd && st == statusOk && x[0] == 4 && x[1] == 8 && x[2] == 12 && x[3] == 16);
   }
 
   std::printf("%s\n", failures ? "self-check FAILED" : "self-check passed");
