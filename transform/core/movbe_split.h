@@ -18,7 +18,9 @@
 
 namespace zari {
 // 1 when build 0 runs its sse3 family; 0 when it runs the sse3m twin.
-inline int movbe_family() { return ownGetFeature(0x20); }
+// Internal linkage: a build that keeps an out-of-line copy (no optimisation) must not hand it
+// to another build through the linker.
+static inline int movbe_family() { return ownGetFeature(0x20); }
 }  // namespace zari
 
 #if defined(ZARI_BUILD_SSE3)
