@@ -4,10 +4,12 @@
 //
 // Paths by order: a fixed-size kernel of N points (real kinds: real kernel; complex kind: small
 // complex kernel), a half-length complex kernel plus recombination (real kinds), the radix-4
-// passes, the bit reversal plus in-place passes (sse3, sse3m), and the blocked large FFT. Only
-// the paths whose engines and table builders are in the library run; Init refuses the others
-// with statusBadSize, so no caller gets a spec it could transform with.
+// passes, the bit reversal plus in-place passes (sse3, sse3m), and the blocked large FFT. The
+// large FFT is in the builds whose ZARI_LARGE_DRIVER is 1; elsewhere, and for an order its size
+// query refuses, GetSize and Init answer statusBadSize for the large orders, so no caller gets a
+// spec it could not transform with.
 #include <cmath>
+#include <cstdint>
 
 #include "api.h"
 #include "core/build.h"
@@ -79,8 +81,6 @@ inline Path path_of(const Limits& l, int order) {
   return Path::large;
 }
 
-// Whether this library holds the engine of a path: everything but the blocked large FFT.
-inline bool path_served(Path p) { return p != Path::large; }
 
 inline int64_t round64(int64_t n) { return (n + 63) & ~int64_t(63); }
 template <class P>
@@ -111,6 +111,15 @@ struct KindR64 {
     return ZOWNS(initTabTwdCcsRec_64f)(order, b, mb, static_cast<double*>(dst));
   }
   static double scale(const FftSpec* s) { return s->scale.f64; }
+#if ZARI_LARGE_DRIVER
+  static ZariStatus large_size(int m, int32_t* s, int32_t* i, int32_t* w) {
+    return ZOWNS(getSizeTwd_Large_64f)(m, s, i, w);
+  }
+  static void* large_tables(FftLargeFields* f, int m, const double* b, int mb, void* at,
+                            void* scratch) {
+    return ZOWNS(initTabTwd_Large_64f)(f, m, b, mb, at, scratch);
+  }
+#endif
   static void set_scale(FftSpec* s, double n, bool root) {
     s->scale.f64 = root ? 1.0 / ZFRAME(zariSqrtOne)(n) : 1.0 / n;
   }
@@ -136,6 +145,15 @@ struct KindR32 {
     return ZOWNS(initTabTwdCcsRec_32f)(order, b, mb, static_cast<float*>(dst));
   }
   static float scale(const FftSpec* s) { return s->scale.f32; }
+#if ZARI_LARGE_DRIVER
+  static ZariStatus large_size(int m, int32_t* s, int32_t* i, int32_t* w) {
+    return ZOWNS(getSizesTwd_Large_32f)(m, s, i, w);
+  }
+  static void* large_tables(FftLargeFields* f, int m, const float* b, int mb, void* at,
+                            void* scratch) {
+    return ZOWNS(initTabTwd_Large_32f)(f, m, b, mb, at, scratch);
+  }
+#endif
   static void set_scale(FftSpec* s, double n, bool root) {
     s->scale.f32 = root ? float(1.0 / ZFRAME(zariSqrtOne)(n)) : 1.0f / float(n);
   }
@@ -179,11 +197,24 @@ ZariStatus get_size(int order, int flag, int* spec_size, int* init_size, int* wo
                  ? 0
                  : K::twiddle_bytes * M + 64;
       break;
-    case Path::large:
-      // The blocked large FFT reports its own table, scratch and work bytes; until it is in,
-      // these orders have no size to give.
+    case Path::large: {
+#if ZARI_LARGE_DRIVER
+      // The blocked large FFT reports its own table, scratch and work bytes, added in as they
+      // come. An order it does not serve has no size to give.
+      int32_t sl, il, wl;
+      if (K::large_size(K::real ? order - 1 : order, &sl, &il, &wl) != statusOk)
+        return statusBadSize;
+      spec += sl;
+      init = il + N * K::sine_bytes / 4 + 128;
+      work = wl > 0 ? int64_t(wl) + 64 : 0;
+      break;
+#else
       return statusBadSize;
+#endif
+    }
   }
+  // Summed in 64 bits: a total that an int cannot carry is refused, not wrapped.
+  if (spec > INT32_MAX || init > INT32_MAX || work > INT32_MAX) return statusBadSize;
   *spec_size = int(spec), *init_size = int(init), *work_size = int(work);
   return statusOk;
 }
@@ -219,19 +250,33 @@ ZariStatus init(Handle** out, int order, int flag, int hint, Zari8u* mem, Zari8u
   const Path p = path_of(l, order);
   if (p != Path::kernel) {
     if (order > 10 && !init_buf) return statusNullPointer;
-    if (!path_served(p)) return statusBadSize;
+#if !ZARI_LARGE_DRIVER
+    if (p == Path::large) return statusBadSize;
+#endif
     using T = typename K::Real;
     const T* base = K::fixed_table();
     int base_order = 10;
+    void* scratch = nullptr;
     if (order > 10) {
       T* sine = align64(reinterpret_cast<T*>(init_buf));
-      K::base_table(order, sine);
+      scratch = K::base_table(order, sine);
       base = sine, base_order = order;
     }
     const int m = K::real ? order - 1 : order;
     unsigned char* cur = reinterpret_cast<unsigned char*>(s) + kFftHeaderBytes;
     if (p == Path::half) {
       cur = align64(cur);
+    } else if (p == Path::large) {
+#if ZARI_LARGE_DRIVER
+      FftLargeFields f{};
+      s->bitrev = reinterpret_cast<const int32_t*>(cur);
+      void* end = K::large_tables(&f, m, base, base_order, cur, scratch);
+      if (!end) return statusBadSize;  // an order the size query refuses too
+      s->twiddle = f.tables.twiddle;
+      for (int d = 0; d < 3; ++d) s->level[d] = f.tables.level[d];
+      s->work_bytes = f.tables.work_bytes;
+      cur = static_cast<unsigned char*>(end);
+#endif
     } else {
       int32_t* rev = reinterpret_cast<int32_t*>(cur);
       s->bitrev = rev;
@@ -317,6 +362,15 @@ struct Engine<double> {
     (void)src, (void)dst, (void)n, (void)s, (void)w;
 #endif
   }
+  template <bool Inv>
+  static void large(const FftLargeFields* f, const double* src, double* dst, int m, void* w) {
+#if ZARI_LARGE_DRIVER
+    (Inv ? ZOWNS(cFftInv_Large_64fc) : ZOWNS(cFftFwd_Large_64fc))(
+        f, reinterpret_cast<const C*>(src), reinterpret_cast<C*>(dst), m, w);
+#else
+    (void)f, (void)src, (void)dst, (void)m, (void)w;
+#endif
+  }
   // sse3 alone: the swap-pair bit reversal and the scalar passes, which need no work buffer.
   template <bool Inv>
   static void in_place(const double* src, double* dst, int n, const FftSpec* s, void*) {
@@ -363,6 +417,15 @@ struct Engine<float> {
         reinterpret_cast<const C*>(src), reinterpret_cast<C*>(dst), n,
         static_cast<const float*>(s->twiddle), s->bitrev, static_cast<C*>(w));
   }
+  template <bool Inv>
+  static void large(const FftLargeFields* f, const float* src, float* dst, int m, void* w) {
+#if ZARI_LARGE_DRIVER
+    (Inv ? ZOWNS(cFftInv_Large_32fc) : ZOWNS(cFftFwd_Large_32fc))(
+        f, reinterpret_cast<const C*>(src), reinterpret_cast<C*>(dst), m, w);
+#else
+    (void)f, (void)src, (void)dst, (void)m, (void)w;
+#endif
+  }
   // Mode 1: the passes leave the result interleaved in natural order.
   template <bool Inv>
   static void in_place(const float* src, float* dst, int n, const FftSpec* s, void* w) {
@@ -374,18 +437,37 @@ struct Engine<float> {
   }
 };
 
+// The header fields the large FFT reads, in its own record: the header's documented layout is
+// not the record's, and a copy of a few words is nothing beside a transform of 2^17 points.
+template <class K>
+FftLargeFields large_view(const FftSpec* s) {
+  FftLargeFields f{};
+  f.fwd_scale = s->fwd_scale, f.inv_scale = s->inv_scale;
+  if constexpr (K::id == kFftIdR64) f.scale_64f = s->scale.f64;
+  else f.scale_32f = s->scale.f32;
+  f.bitrev = s->bitrev;
+  f.tables.twiddle = const_cast<void*>(s->twiddle);
+  for (int d = 0; d < 3; ++d) f.tables.level[d] = const_cast<void*>(s->level[d]);
+  f.tables.work_bytes = s->work_bytes;
+  return f;
+}
+
 inline void scale_by(double v, double* d, int n) { ZFRAME(zariMulC_64f_I)(v, d, n); }
 inline void scale_by(float v, float* d, int n) { ZFRAME(zariMulC_32f_I)(v, d, n); }
 
 // The complex transform of 2^m points from src to dst (src may equal dst) on the path p, scaled
-// when the direction asks: the fixed-size kernels scale as they go, the passes are followed by
-// one multiply over the result.
+// when the direction asks: the fixed-size kernels and the large FFT scale as they go, the passes
+// are followed by one multiply over the result.
 template <class K, bool Inv>
 void complex_path(const typename K::Real* src, typename K::Real* dst, int m, Path p,
                   const FftSpec* s, Zari8u* work) {
   using E = Engine<typename K::Real>;
   if (p == Path::kernel || p == Path::half) return E::template small<Inv>(s, src, dst, m);
   void* w = s->work_bytes > 0 && work ? align64(work) : nullptr;
+  if (p == Path::large) {
+    const FftLargeFields f = large_view<K>(s);
+    return E::template large<Inv>(&f, src, dst, m, w);
+  }
   if (p == Path::radix4) E::template radix4<Inv>(src, dst, 1 << m, s, w);
   else E::template in_place<Inv>(src, dst, 1 << m, s, w);
   if (Inv ? s->inv_scale : s->fwd_scale) scale_by(K::scale(s), dst, 2 << m);

@@ -38,9 +38,19 @@ struct Api {
   ZariStatus (*inv_c32)(const Zari32fc*, Zari32fc*, const ZariFFTSpec_C_32fc*, Zari8u*);
   ZariStatus (*buf_r32)(const ZariFFTSpec_R_32f*, int*);
   ZariStatus (*buf_c32)(const ZariFFTSpec_C_32fc*, int*);
+  // The blocked large FFT's size queries; null in a build that has no large FFT yet.
+  ZariStatus (*large64)(int, int32_t*, int32_t*, int32_t*);
+  ZariStatus (*large32)(int, int32_t*, int32_t*, int32_t*);
 };
 void PrintTo(const Api& a, std::ostream* os) { *os << a.build; }
 
+// The large FFT's routine of a build, or null where its ZARI_LARGE_DRIVER is 0.
+#define LARGE_FN_0(b, name) nullptr
+#define LARGE_FN_1(b, name) &zari::b::ZARI_CAT(b, ZARI_CAT(ZARI_CAT(ZARI_OWNS_STEM, b), name))
+#define LARGE_FN2(on, b, name) LARGE_FN_##on(b, name)
+#define LARGE_FN1(on, b, name) LARGE_FN2(on, b, name)
+#define LARGE_ON(b) ZARI_LARGE_DRIVER_##b
+#define LARGE_FN(b, name) LARGE_FN1(LARGE_ON(b), b, name)
 #define API_ROW(b)                                                                          \
   Api{#b, &zari::b::b##_zariFFTGetSize_R_64f, &zari::b::b##_zariFFTGetSize_R_32f,             \
       &zari::b::b##_zariFFTGetSize_C_32fc, &zari::b::b##_zariFFTInit_R_64f,                   \
@@ -48,7 +58,8 @@ void PrintTo(const Api& a, std::ostream* os) { *os << a.build; }
       &zari::b::b##_zariFFTFwd_RToPerm_64f, &zari::b::b##_zariFFTInv_PermToR_64f,             \
       &zari::b::b##_zariFFTFwd_RToPerm_32f, &zari::b::b##_zariFFTInv_CCSToR_32f,              \
       &zari::b::b##_zariFFTFwd_CToC_32fc, &zari::b::b##_zariFFTInv_CToC_32fc,                 \
-      &zari::b::b##_ownsFFTGetBufSize_R_32f, &zari::b::b##_ownsFFTGetBufSize_C_32fc},
+      &zari::b::b##_ownsFFTGetBufSize_R_32f, &zari::b::b##_ownsFFTGetBufSize_C_32fc,          \
+      LARGE_FN(b, getSizeTwd_Large_64f), LARGE_FN(b, getSizesTwd_Large_32f)},
 const Api kApis[] = {ZARI_FOR_EACH_FFT_BUILD(API_ROW)};
 #undef API_ROW
 
@@ -147,8 +158,16 @@ TEST_P(FftApi, SizeFiguresFollowThePathOfEachOrder) {
         EXPECT_EQ(i, order > 10 ? (dbl ? 2 * N : N) + 128 : 0);
         const bool sse3_in_place = b == "sse3" && k == R64 && order > l.radix4;
         EXPECT_EQ(w, sse3_in_place ? 0 : tw * M + 64);
+      } else if (a.large64) {
+        // The large FFT's own figures for the complex order, added in as they come.
+        int32_t sl = -1, il = -1, wl = -1;
+        ASSERT_EQ((dbl ? a.large64 : a.large32)(int(order - (k != C32)), &sl, &il, &wl), statusOk);
+        EXPECT_EQ(st, statusOk);
+        EXPECT_EQ(s, sl + 2 * rec + 256);
+        EXPECT_EQ(i, il + (dbl ? 2 * N : N) + 128);
+        EXPECT_EQ(w, wl > 0 ? wl + 64 : 0);
       } else {
-        // The blocked large FFT is not in this library yet: no figure to give, nothing written.
+        // A build without the blocked large FFT: no figure to give, nothing written.
         EXPECT_EQ(st, statusBadSize);
         EXPECT_EQ(s, -1); EXPECT_EQ(i, -1); EXPECT_EQ(w, -1);
       }
@@ -272,7 +291,7 @@ TEST_P(FftApi, FailedInitLeavesNoSpecThatPassesTheIdCheck) {
       // Above order 10 the init buffer is required, before any path question.
       {R64, 11, 8, false, statusNullPointer}, {R32, 12, 1, false, statusNullPointer},
       {C32, 11, 2, false, statusNullPointer},
-      // Orders whose engine is not in the library yet.
+      // Large orders of a build without the blocked large FFT.
       {R64, 20, 8, true, statusBadSize},    {R32, 20, 1, true, statusBadSize},
       {C32, 20, 4, true, statusBadSize},
   };
@@ -280,6 +299,7 @@ TEST_P(FftApi, FailedInitLeavesNoSpecThatPassesTheIdCheck) {
   std::vector<double> d(1 << 21, 1.0);
   std::vector<float> f(1 << 21, 1.0f);
   for (const Row& r : rows) {
+    if (r.want == statusBadSize && a.large64) continue;
     SCOPED_TRACE(::testing::Message() << kKindName[r.kind] << " order " << r.order << " flag "
                                       << r.flag);
     // A stale valid id in the memory must not survive the failure either.
@@ -391,6 +411,15 @@ const std::vector<long double>& cached(Kind k, int order, bool forward, Make mak
   return it->second;
 }
 
+// The orders a build transforms here: every path up to the in-place one, and with the large FFT
+// the large orders up to what a test run holds in its time and memory; the orders above run as
+// the opt-in test.
+constexpr int kCiTop = 20;
+int tested_top(const Api& a, Kind k) {
+  const Limits l = limits(a.build, k);
+  return a.large64 ? std::min(l.top, kCiTop) : l.in_place;
+}
+
 // Relative rms error bound: a small multiple of eps * log2 N (at least one step).
 template <class T>
 long double bound(int order) {
@@ -421,8 +450,7 @@ long double scale_for(int flag, bool forward, int order) {
 template <class T>
 void real_round(const Api& a, Kind k, long double* worst) {
   const bool dbl = k == R64;
-  // The orders served: every path up to the in-place one.
-  const int top = limits(a.build, k).in_place;
+  const int top = tested_top(a, k);
   for (int order = 0; order <= top; ++order) {
     const size_t N = size_t(1) << order;
     int spec_size, init_size, work_size;
@@ -540,7 +568,7 @@ TEST_P(FftApi, RealTransformsMatchTheReference) {
 TEST_P(FftApi, ComplexTransformsMatchTheReference) {
   const Api& a = GetParam();
   long double worst = 0;
-  const int top = limits(a.build, C32).in_place;
+  const int top = tested_top(a, C32);
   for (int order = 0; order <= top; ++order) {
     const size_t N = size_t(1) << order;
     int spec_size, init_size, work_size;
