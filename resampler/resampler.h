@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "resampler_design.h"
+#include "zari.h"
 
 namespace resampler {
 
@@ -28,7 +29,7 @@ class Resampler {
  private:
   // Step 1 on the input doubled in rate: c = z * kernel over indices 0 .. c.size() - 1, where
   // z[2i] = in[i]. c[k + middle] is the step-1 output at position k of the doubled rate.
-  void filter(const double* in, std::uint64_t M, std::vector<double>& c) const;
+  void filter(const double* in, std::uint64_t M, std::vector<double>& c);
   // Step 2: out[j] read from c at position 2 j r / R.
   void read(const std::vector<double>& c, double* out, std::uint64_t L) const;
   // The last index of c that reading L outputs touches.
@@ -42,6 +43,12 @@ class Resampler {
   // its step_den_ possible fractions are tabled when there are few of them.
   std::uint64_t step_num_ = 0, step_den_ = 0;
   std::vector<double> weights_;
+  // Step 1 runs through the real FFT: its spec (inside spec_memory_), the work buffer every
+  // transform uses, and the spectra of the kernel cut into pieces of half a transform.
+  std::vector<Zari8u> spec_memory_;
+  std::vector<Zari8u> work_;
+  ZariFFTSpec_R_64f* spec_ = nullptr;
+  std::vector<std::vector<double>> pieces_;
 };
 
 }  // namespace resampler

@@ -131,6 +131,7 @@ TEST(Resampler, EqualsDirectConvolution) {
     double from, to;
   } rates[] = {{96000, 44100}, {96000, 48000}, {96000, 88200}, {96000, 192000}, {44100, 48000}, {48000, 44100}, {96000, 47999.5}};
   const std::size_t lengths[] = {1, 37, 2048, 2049, 9000};
+  double worst = 0;
   for (const auto& rate : rates) {
     resampler::Resampler r(rate.from, rate.to, 256);
     for (std::size_t M : lengths) {
@@ -146,9 +147,11 @@ TEST(Resampler, EqualsDirectConvolution) {
           diff = std::max(diff, std::abs(got[j] - want[j]));
         }
         EXPECT_LE(diff, 1e-12 * peak) << rate.from << " -> " << rate.to << ", M " << M << ", L " << L;
+        worst = std::max(worst, diff / peak);
       }
     }
   }
+  std::printf("largest difference from direct convolution: %.2g of the peak\n", worst);
 }
 
 // The response at the host rates from 96 kHz, measured with tones that fill the input: away
