@@ -125,11 +125,13 @@ TEST(Resampler, RefusesWhatItCannotDo) {
 
 // Whatever runs step 1, the result is the direct convolution's to rounding: inputs shorter than
 // one transform block, across block boundaries and over many blocks; outputs cut short, nominal,
-// and running past the input into the filter's tail.
+// and running past the input into the filter's tail; kernels of one to four transform blocks
+// (the longest for the largest rate ratio), and a rate that is no integer.
 TEST(Resampler, EqualsDirectConvolution) {
   const struct {
     double from, to;
-  } rates[] = {{96000, 44100}, {96000, 48000}, {96000, 88200}, {96000, 192000}, {44100, 48000}, {48000, 44100}, {96000, 47999.5}};
+  } rates[] = {{96000, 44100}, {96000, 48000}, {96000, 88200},  {96000, 192000},
+               {44100, 48000}, {48000, 44100}, {96000, 47999.5}, {96000, 16000}};
   const std::size_t lengths[] = {1, 37, 2048, 2049, 9000};
   double worst = 0;
   for (const auto& rate : rates) {
