@@ -23,9 +23,9 @@ struct Form {
   int elem;            // bytes of one complex value
   const int32_t* blk;  // the block-order tables, entry m - 9
   const int32_t* buf;
-  int radix2;        // the order transformed as two halves and one radix-2 stage (0: none)
-  bool pair_list;    // below the tile order the swap-pair list, not the Norm index table
-  bool copy_whole;   // below the tile order out of place copies src to dst and reverses there
+  int radix2;       // the order transformed as two halves and one radix-2 stage (0: none)
+  bool pair_list;   // below the tile order the swap-pair list, not the Norm index table
+  bool copy_whole;  // below the tile order out of place copies src to dst and reverses there
 
   bool serves(int m) const { return m >= first && m <= last; }
   // Entries outside the tables, and entries that would not shrink the order (a row order of m
@@ -45,25 +45,25 @@ struct Form {
 constexpr int kDepths = 3;
 
 #if defined(ZARI_BUILD_SSE3)
-constexpr Form kForm64 = {13,   26,   12,   14, 5, 21, 16, fft64::_tbl_blk_order,
-                          fft64::_tbl_buf_order, 13, true, false};
-constexpr Form kForm32 = {16,   28,   15,   17, 5, 19, 8, fft32::_tbl_blk_order,
-                          fft32::_tbl_buf_order, 0, false, true};
+constexpr Form kForm64 = {
+    13, 26, 12, 14, 5, 21, 16, fft64::_tbl_blk_order, fft64::_tbl_buf_order, 13, true, false};
+constexpr Form kForm32 = {
+    16, 28, 15, 17, 5, 19, 8, fft32::_tbl_blk_order, fft32::_tbl_buf_order, 0, false, true};
 #elif defined(ZARI_BUILD_SSE3M)
-constexpr Form kForm64 = {17,   27,   16,   18, 5, 22, 16, fft64::_tbl_blk_order,
-                          fft64::_tbl_buf_order, 0, false, false};
-constexpr Form kForm32 = {18,   28,   17,   19, 6, 22, 8, fft32::_tbl_blk_order,
-                          fft32::_tbl_buf_order, 0, false, false};
+constexpr Form kForm64 = {
+    17, 27, 16, 18, 5, 22, 16, fft64::_tbl_blk_order, fft64::_tbl_buf_order, 0, false, false};
+constexpr Form kForm32 = {
+    18, 28, 17, 19, 6, 22, 8, fft32::_tbl_blk_order, fft32::_tbl_buf_order, 0, false, false};
 #elif defined(ZARI_BUILD_SSE42)
-constexpr Form kForm64 = {17,   27,   16,   18, 5, 23, 16, fft64::_tbl_blk_order,
-                          fft64::_tbl_buf_order, 0, false, false};
-constexpr Form kForm32 = {18,   28,   17,   19, 6, 23, 8, fft32::_tbl_blk_order,
-                          fft32::_tbl_buf_order, 0, false, false};
+constexpr Form kForm64 = {
+    17, 27, 16, 18, 5, 23, 16, fft64::_tbl_blk_order, fft64::_tbl_buf_order, 0, false, false};
+constexpr Form kForm32 = {
+    18, 28, 17, 19, 6, 23, 8, fft32::_tbl_blk_order, fft32::_tbl_buf_order, 0, false, false};
 #else  // avx, avx2, avx512
-constexpr Form kForm64 = {18,   27,   17,   18, 5, 23, 16, fft64::_tbl_blk_order,
-                          fft64::_tbl_buf_order, 0, false, false};
-constexpr Form kForm32 = {19,   28,   18,   19, 6, 23, 8, fft32::_tbl_blk_order,
-                          fft32::_tbl_buf_order, 0, false, false};
+constexpr Form kForm64 = {
+    18, 27, 17, 18, 5, 23, 16, fft64::_tbl_blk_order, fft64::_tbl_buf_order, 0, false, false};
+constexpr Form kForm32 = {
+    19, 28, 18, 19, 6, 23, 8, fft32::_tbl_blk_order, fft32::_tbl_buf_order, 0, false, false};
 #endif
 
 }  // namespace large
