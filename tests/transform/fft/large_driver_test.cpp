@@ -308,6 +308,34 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Orders, LargeDriver, ::testing::ValuesIn(kCases), case_name);
 
 #if LARGE_ORDERS == 0
+// avx512 is avx2's source compiled for avx512: the same bits, forward and inverse, scaled.
+template <class C, class T>
+void same_as_avx2(const Routines<C, T>& a, const Routines<C, T>& b, int m) {
+  const std::size_t n = std::size_t(1) << m;
+  Spec<C, T> sa(a, m), sb(b, m);
+  for (auto* f : {&sa.fields, &sb.fields}) {
+    f->inv_scale = 1;
+    f->scale_64f = 1.0 / 3.0;
+    f->scale_32f = 1.0f / 3.0f;
+  }
+  const auto x = rounded<T>(random_points(n, 29));
+  std::vector<std::complex<T>> ya(n), yb(n);
+  for (bool inv : {false, true}) {
+    (inv ? a.inv : a.fwd)(&sa.fields, reinterpret_cast<const C*>(x.data()),
+                          reinterpret_cast<C*>(ya.data()), m, sa.work->template as<void>());
+    (inv ? b.inv : b.fwd)(&sb.fields, reinterpret_cast<const C*>(x.data()),
+                          reinterpret_cast<C*>(yb.data()), m, sb.work->template as<void>());
+    EXPECT_EQ(std::memcmp(ya.data(), yb.data(), n * sizeof(C)), 0)
+        << (inv ? "inverse" : "forward") << ", order " << m;
+  }
+}
+
+TEST(LargeDriver, Avx512GivesAvx2sBits) {
+  ZARI_REQUIRE_BUILD("avx512");
+  same_as_avx2(find("avx2").d, find("avx512").d, 18);
+  same_as_avx2(find("avx2").f, find("avx512").f, 19);
+}
+
 // The recursive step on one row, at depth 1 as the drivers call it for rows above the row limit
 // (its result stays in the row layout for the outer columns: split blocks of `points`, or
 // interleaved) and at depth 0 (converted to interleaved). The factor is applied once: a power of
