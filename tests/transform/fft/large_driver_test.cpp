@@ -257,17 +257,16 @@ TEST_P(LargeDriver, MatchesTheReference) {
 // and the radix-2 halves in sse3 double; copy and in-place reversal in sse3 float), the first
 // tiled order, the smaller split (blk 4 or 6) and the first order with blk 8 or 7.
 const Case kCases[] = {
-    {"sse3", true, 13},    {"sse3", true, 14},    {"sse3", false, 16},   {"sse3", false, 17},
-    {"sse3m", true, 17},   {"sse3m", true, 18},   {"sse3m", false, 18},  {"sse3m", false, 19},
-    {"sse42", true, 17},   {"sse42", true, 18},   {"sse42", true, 19},   {"sse42", false, 18},
-    {"sse42", false, 19},  {"sse42", false, 20},  {"avx", true, 18},     {"avx", false, 19},
-    {"avx2", true, 18},    {"avx2", false, 19},   {"avx512", true, 18},  {"avx512", false, 19},
+    {"sse3", true, 13},   {"sse3", true, 14},   {"sse3", false, 16},  {"sse3", false, 17},
+    {"sse3m", true, 17},  {"sse3m", true, 18},  {"sse3m", false, 18}, {"sse3m", false, 19},
+    {"sse42", true, 17},  {"sse42", true, 18},  {"sse42", true, 19},  {"sse42", false, 18},
+    {"sse42", false, 19}, {"sse42", false, 20}, {"avx", true, 18},    {"avx", false, 19},
+    {"avx2", true, 18},   {"avx2", false, 19},  {"avx512", true, 18}, {"avx512", false, 19},
 };
 #elif LARGE_ORDERS == 1
 // Every other order up to 26 of sse42, avx and avx2: the batches of blk 8, the copy from order
-// 23, the recursion. Of the other builds the orders that first take a path of their own: the
-// split of blk 7 (sse3m double 20) and the first copies, with the first blk 6 and 8 of sse3
-// float and avx512.
+// 23, the recursion. Of sse3 and sse3m the orders that first take a path of their own: the
+// split of blk 7 (sse3m double 20) and the first copies (avx512 copies as avx2 does).
 const Case kCases[] = {
     {"sse42", true, 20},  {"sse42", true, 21},  {"sse42", true, 22},  {"sse42", true, 23},
     {"sse42", true, 24},  {"sse42", true, 25},  {"sse42", true, 26},  {"sse42", false, 21},
@@ -280,7 +279,7 @@ const Case kCases[] = {
     {"avx2", true, 23},   {"avx2", true, 24},   {"avx2", true, 25},   {"avx2", true, 26},
     {"avx2", false, 20},  {"avx2", false, 21},  {"avx2", false, 22},  {"avx2", false, 23},
     {"avx2", false, 24},  {"avx2", false, 25},  {"avx2", false, 26},  {"sse3", true, 21},
-    {"sse3", false, 19},  {"sse3m", true, 20},  {"sse3m", false, 22}, {"avx512", false, 23},
+    {"sse3", false, 19},  {"sse3m", true, 20},  {"sse3m", false, 22},
 };
 #else
 // The largest orders (GiBs of data and tables), and the orders of sse3, sse3m and avx512 that
@@ -300,8 +299,8 @@ const Case kCases[] = {
     {"sse3m", false, 27},  {"sse3m", false, 28},  {"avx512", true, 19},  {"avx512", true, 20},
     {"avx512", true, 21},  {"avx512", true, 22},  {"avx512", true, 23},  {"avx512", true, 24},
     {"avx512", true, 25},  {"avx512", true, 26},  {"avx512", true, 27},  {"avx512", false, 20},
-    {"avx512", false, 21}, {"avx512", false, 22}, {"avx512", false, 24}, {"avx512", false, 25},
-    {"avx512", false, 26}, {"avx512", false, 27}, {"avx512", false, 28},
+    {"avx512", false, 21}, {"avx512", false, 22}, {"avx512", false, 23}, {"avx512", false, 24},
+    {"avx512", false, 25}, {"avx512", false, 26}, {"avx512", false, 27}, {"avx512", false, 28},
 };
 #endif
 
