@@ -398,21 +398,34 @@ void check_step(const char* build, LevelFn<T> level, StepSizeFn size, StepFn<C> 
   }
 struct StepCase {
   const char* build;
+  const char* kind;
   void (*run)();
 };
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.build << " " << c.kind; }
 const StepCase kSteps[] = {
-    {"sse42", LARGE_STEP(sse42, 64, double, 17, 2)}, {"sse42", LARGE_STEP(sse42, 32, float, 18, 4)},
-    {"avx", LARGE_STEP(avx, 64, double, 18, 4)},     {"avx2", LARGE_STEP(avx2, 32, float, 19, 8)},
-    {"sse3", LARGE_STEP(sse3, 64, double, 19, 1)},   {"sse3", LARGE_STEP(sse3, 32, float, 16, 4)},
-    {"sse3m", LARGE_STEP(sse3m, 64, double, 17, 2)}, {"sse3m", LARGE_STEP(sse3m, 32, float, 18, 4)},
-    {"avx512", LARGE_STEP(avx512, 64, double, 18, 4)},
-    {"avx512", LARGE_STEP(avx512, 32, float, 19, 8)},
+    {"sse42", "64fc", LARGE_STEP(sse42, 64, double, 17, 2)},
+    {"sse42", "32fc", LARGE_STEP(sse42, 32, float, 18, 4)},
+    {"avx", "64fc", LARGE_STEP(avx, 64, double, 18, 4)},
+    {"avx2", "32fc", LARGE_STEP(avx2, 32, float, 19, 8)},
+    {"sse3", "64fc", LARGE_STEP(sse3, 64, double, 19, 1)},
+    {"sse3", "32fc", LARGE_STEP(sse3, 32, float, 16, 4)},
+    {"sse3m", "64fc", LARGE_STEP(sse3m, 64, double, 17, 2)},
+    {"sse3m", "32fc", LARGE_STEP(sse3m, 32, float, 18, 4)},
+    {"avx512", "64fc", LARGE_STEP(avx512, 64, double, 18, 4)},
+    {"avx512", "32fc", LARGE_STEP(avx512, 32, float, 19, 8)},
 };
 
-TEST(LargeStep, RowsAboveTheLimit) {
-  for (const StepCase& c : kSteps)
-    if (zari_test::build_supported(c.build)) c.run();
+class LargeStep : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(LargeStep, RowsAboveTheLimit) {
+  ZARI_REQUIRE_BUILD(GetParam().build);
+  GetParam().run();
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, LargeStep, ::testing::ValuesIn(kSteps),
+                         [](const ::testing::TestParamInfo<StepCase>& info) {
+                           return std::string(info.param.build) + "_" + info.param.kind;
+                         });
 #endif
 
 }  // namespace
