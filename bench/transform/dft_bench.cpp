@@ -1,6 +1,8 @@
 // Forward plus inverse real DFT through the dispatched entries, against FFTW's real transforms
-// planned with FFTW_MEASURE, for the lengths the convolution engine asks of hosts with
-// non-power-of-two blocks (2*B*2^k) and for prime lengths. Items are transform pairs.
+// planned with FFTW_MEASURE, for the lengths the convolution engine asks of hosts (2*B*2^k, for
+// blocks that are and are not powers of two) and for prime lengths. Items are transform pairs.
+// On a shared machine run it with --benchmark_repetitions=N --benchmark_report_aggregates_only
+// and compare medians.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
@@ -57,7 +59,9 @@ void fftw(benchmark::State& state) {
 
 void lengths(benchmark::internal::Benchmark* b) {
   for (int B : {441, 480, 882, 960, 1000})
-    for (int k = 0; k <= 3; ++k) b->Arg(2 * B << k);
+    for (int k = 0; k <= 4; ++k) b->Arg(2 * B << k);
+  // Power-of-two blocks 64 .. 1024 give 2*B*2^k = 2^7 .. 2^15 (k = 0 .. 4): the embedded FFT.
+  for (int n = 1 << 7; n <= 1 << 15; n *= 2) b->Arg(n);
   // Primes: the direct DFT (47) and the chirp-z DFT with inner lengths 144, 1600 and 6400.
   for (int p : {47, 67, 797, 3079}) b->Arg(p);
 }
