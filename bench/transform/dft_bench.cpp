@@ -57,18 +57,29 @@ void fftw(benchmark::State& state) {
   fftwf_free(x);
 }
 
-void lengths(benchmark::internal::Benchmark* b) {
+// Ours and FFTW's of one length run next to each other, so that a change of the machine's load
+// between them stays small.
+std::vector<int> lengths() {
+  std::vector<int> n;
   for (int B : {441, 480, 882, 960, 1000})
-    for (int k = 0; k <= 4; ++k) b->Arg(2 * B << k);
+    for (int k = 0; k <= 4; ++k) n.push_back(2 * B << k);
   // Power-of-two blocks 64 .. 1024 give 2*B*2^k = 2^7 .. 2^15 (k = 0 .. 4): the embedded FFT.
-  for (int n = 1 << 7; n <= 1 << 15; n *= 2) b->Arg(n);
+  for (int p = 1 << 7; p <= 1 << 15; p *= 2) n.push_back(p);
   // Primes: the direct DFT (47) and the chirp-z DFT with inner lengths 144, 1600 and 6400.
-  for (int p : {47, 67, 797, 3079}) b->Arg(p);
+  for (int p : {47, 67, 797, 3079}) n.push_back(p);
+  return n;
 }
-
-BENCHMARK(ours)->Apply(lengths);
-BENCHMARK(fftw)->Apply(lengths);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  for (int n : lengths()) {
+    benchmark::RegisterBenchmark("ours", ours)->Arg(n);
+    benchmark::RegisterBenchmark("fftw", fftw)->Arg(n);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
