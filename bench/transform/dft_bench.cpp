@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -67,7 +68,11 @@ std::vector<int> lengths() {
   for (int p = 1 << 7; p <= 1 << 15; p *= 2) n.push_back(p);
   // Primes: the direct DFT (47) and the chirp-z DFT with inner lengths 144, 1600 and 6400.
   for (int p : {47, 67, 797, 3079}) n.push_back(p);
-  return n;
+  // 2*441*2^(k+1) = 2*882*2^k: each length once.
+  std::vector<int> once;
+  for (int v : n)
+    if (std::find(once.begin(), once.end(), v) == once.end()) once.push_back(v);
+  return once;
 }
 
 }  // namespace
