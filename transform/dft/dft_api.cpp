@@ -76,7 +76,9 @@ ZariStatus fft_init(bool real, int N, int flag, int hint, DftSpec* h, Zari8u* in
   h->workSize = work;
   return st;
 }
-const ZariFFTSpec_R_32f* fft_r(const DftSpec* h) { return reinterpret_cast<const ZariFFTSpec_R_32f*>(h->fftSpec); }
+const ZariFFTSpec_R_32f* fft_r(const DftSpec* h) {
+  return reinterpret_cast<const ZariFFTSpec_R_32f*>(h->fftSpec);
+}
 const ZariFFTSpec_C_32fc* fft_c(const DftSpec* h) {
   return reinterpret_cast<const ZariFFTSpec_C_32fc*>(h->fftSpec);
 }
@@ -269,7 +271,8 @@ ZariStatus complex_transform(const Zari32fc* src, Zari32fc* dst, const Zari8u* s
     return statusOk;
   }
   if (h->isPow2)
-    return Inverse ? ZB(zariFFTInv_CToC_32fc)(src, dst, fft_c(h), w) : ZB(zariFFTFwd_CToC_32fc)(src, dst, fft_c(h), w);
+    return Inverse ? ZB(zariFFTInv_CToC_32fc)(src, dst, fft_c(h), w)
+                   : ZB(zariFFTFwd_CToC_32fc)(src, dst, fft_c(h), w);
   st = complex_path<Inverse>(h, src, dst, N, w);
   if (st == statusOk && scaled) ZB(zariMulC_32f_I)(h->scale, reinterpret_cast<float*>(dst), 2 * N);
   return st;
