@@ -198,16 +198,17 @@ TEST_P(DftApi, PowerOfTwoSizesAreTheFfts) {
       const dft_test::FftAnswer fft = dft_test::fft_answer(o, real, order, flag);
       int s = -1, i = -1, w = -1;
       const ZariStatus st = (real ? o.getSizeR : o.getSizeC)(1 << order, flag, 1, &s, &i, &w);
-      Spec spec(o, real, 1 << order, flag, order % 64);
       if (fft.status != statusOk) {
-        EXPECT_EQ(spec.status, fft.status);
+        EXPECT_EQ(Spec(o, real, 1 << order, flag).status, fft.status);
         continue;
       }
       ++served;
       ASSERT_EQ(st, statusOk);
-      EXPECT_EQ(s, 768 + r64(fft.spec) + 64);
-      EXPECT_EQ(i, fft.init ? r64(fft.init) + 64 : 0);
-      EXPECT_EQ(w, fft.work ? r64(fft.work) + 64 : 0);
+      // Checked before any initialisation trusts them.
+      ASSERT_EQ(s, 768 + r64(fft.spec) + 64);
+      ASSERT_EQ(i, fft.init ? r64(fft.init) + 64 : 0);
+      ASSERT_EQ(w, fft.work ? r64(fft.work) + 64 : 0);
+      Spec spec(o, real, 1 << order, flag, order % 64);
       ASSERT_EQ(spec.status, statusOk);
       const zari::DftSpec* h = header(spec.spec());
       EXPECT_EQ(h->fftSpec, reinterpret_cast<const Zari8u*>(h) + 768);

@@ -208,14 +208,20 @@ TEST_P(DftTransform, LargeLengthsOnEveryPath) {
   for (const Case& c : real_cases) check_real(GetParam().first, c, GetParam().second);
 }
 
-// Powers of two of the sizes the convolution engine asks for, on the FFT layer as far as this
-// build's serves them (the rest refused with the FFT's status).
+// Powers of two of the sizes the convolution engine asks for, and beyond into the blocked large
+// FFT where the build has it (its own table, scratch and work sizes, passed through the DFT's),
+// as far as this build's FFT layer serves them; the rest are refused with the FFT's status.
+// Every build's radix-4 passes serve real orders up to 15 and complex up to 14: those must run.
 TEST_P(DftTransform, LargePowersOfTwo) {
   ZARI_REQUIRE_BUILD(GetParam().first.build);
-  for (int order = 12; order <= 17; ++order) {
+  const Ops& ops = GetParam().first;
+  for (int order = 12; order <= 20; ++order) {
+    SCOPED_TRACE(testing::Message() << "2^" << order);
     const Case c = {1 << order, kFlags[order % 4], (order * 12) % 64, order % 2 == 0};
-    check_complex(GetParam().first, c, GetParam().second);
-    check_real(GetParam().first, c, GetParam().second);
+    if (order <= 15) EXPECT_EQ(expected(ops, true, c.n, GetParam().second), statusOk);
+    if (order <= 14) EXPECT_EQ(expected(ops, false, c.n, GetParam().second), statusOk);
+    check_complex(ops, c, GetParam().second);
+    check_real(ops, c, GetParam().second);
   }
 }
 
