@@ -1,7 +1,8 @@
 // The DFT operations against the long-double reference: every length from 1 to 1100 of both
 // kinds, each length with one of the scaling flags, in place or apart and at some misalignment
 // (rotating with the length, so every path meets every combination), plus large lengths on
-// each path. Lengths the library does not serve yet must be refused with statusBadSize.
+// each path. Lengths the library does not serve yet must be refused: powers of two with the FFT
+// layer's own status, the rest with statusBadSize.
 #include <gtest/gtest.h>
 
 #include <cmath>
