@@ -1,6 +1,7 @@
-// Forward plus inverse real power-of-two FFT of the build this processor dispatches to, in single
-// (R_32f, reached per build since it has no public entry) and double precision (R_64f, the
-// public entries), against FFTW's real transforms planned with FFTW_MEASURE, 2^4 to 2^20 points.
+// Forward plus inverse real power-of-two FFT of the build this processor dispatches to (or the one
+// named by --build=<name>), in single (R_32f) and double precision (R_64f), against FFTW's real
+// transforms planned with FFTW_MEASURE, 2^4 to 2^20 points. Both kinds are called through the
+// build's own routines: R_32f has no public entry, and R_64f's adds only the dispatch jump.
 // Items are transform pairs. Both sides scale the inverse by 1/N and run out of place.
 //
 // After the runs the program prints, per size, the median times of both and the ratio ours/FFTW
@@ -23,19 +24,27 @@ namespace {
 
 constexpr int kFirstOrder = 4, kLastOrder = 20;
 
-// The single-precision real FFT of one build.
-struct R32 {
-  ZariStatus (*size)(int, int, int, int*, int*, int*);
-  ZariStatus (*init)(ZariFFTSpec_R_32f**, int, int, int, Zari8u*, Zari8u*);
-  ZariStatus (*fwd)(const Zari32f*, Zari32f*, const ZariFFTSpec_R_32f*, Zari8u*);
-  ZariStatus (*inv)(const Zari32f*, Zari32f*, const ZariFFTSpec_R_32f*, Zari8u*);
+// The real FFTs of one build.
+struct Real {
+  const char* build;
+  ZariStatus (*size32)(int, int, int, int*, int*, int*);
+  ZariStatus (*init32)(ZariFFTSpec_R_32f**, int, int, int, Zari8u*, Zari8u*);
+  ZariStatus (*fwd32)(const Zari32f*, Zari32f*, const ZariFFTSpec_R_32f*, Zari8u*);
+  ZariStatus (*inv32)(const Zari32f*, Zari32f*, const ZariFFTSpec_R_32f*, Zari8u*);
+  ZariStatus (*size64)(int, int, int, int*, int*, int*);
+  ZariStatus (*init64)(ZariFFTSpec_R_64f**, int, int, int, Zari8u*, Zari8u*);
+  ZariStatus (*fwd64)(const Zari64f*, Zari64f*, const ZariFFTSpec_R_64f*, Zari8u*);
+  ZariStatus (*inv64)(const Zari64f*, Zari64f*, const ZariFFTSpec_R_64f*, Zari8u*);
 };
-#define R32_ROW(b)                                                                        \
-  R32{&zari::b::b##_zariFFTGetSize_R_32f, &zari::b::b##_zariFFTInit_R_32f,                 \
-      &zari::b::b##_zariFFTFwd_RToPerm_32f, &zari::b::b##_zariFFTInv_CCSToR_32f},
+#define REAL_ROW(b)                                                                         \
+  Real{#b, &zari::b::b##_zariFFTGetSize_R_32f, &zari::b::b##_zariFFTInit_R_32f,              \
+       &zari::b::b##_zariFFTFwd_RToPerm_32f, &zari::b::b##_zariFFTInv_CCSToR_32f,            \
+       &zari::b::b##_zariFFTGetSize_R_64f, &zari::b::b##_zariFFTInit_R_64f,                  \
+       &zari::b::b##_zariFFTFwd_RToPerm_64f, &zari::b::b##_zariFFTInv_PermToR_64f},
 // By build index; index 0 is the sse3 family, which hands over to sse3m itself.
-const R32 kR32[] = {ZARI_FOR_EACH_BUILD(R32_ROW)};
-#undef R32_ROW
+const Real kReal[] = {ZARI_FOR_EACH_BUILD(REAL_ROW)};
+#undef REAL_ROW
+const Real* g_ours = nullptr;
 
 // 64-byte-aligned storage that frees itself.
 template <class T>
@@ -55,15 +64,15 @@ void fill(T* x, int n) {
 
 void ours_32f(benchmark::State& state) {
   const int order = int(state.range(0)), n = 1 << order;
-  const R32& f = kR32[zari::jump_index()];
+  const Real& f = *g_ours;
   int s = 0, i = 0, w = 0;
-  if (f.size(order, scaleInverseByN, 1, &s, &i, &w) != statusOk) {
+  if (f.size32(order, scaleInverseByN, 1, &s, &i, &w) != statusOk) {
     state.SkipWithError("order not served");
     return;
   }
   Buffer<Zari8u> mem(s), init(i + 1), work(w + 1);
   ZariFFTSpec_R_32f* spec = nullptr;
-  if (f.init(&spec, order, scaleInverseByN, 1, mem.p, init.p) != statusOk) {
+  if (f.init32(&spec, order, scaleInverseByN, 1, mem.p, init.p) != statusOk) {
     state.SkipWithError("initialisation failed");
     return;
   }
@@ -72,10 +81,10 @@ void ours_32f(benchmark::State& state) {
   fill(x.p, n);
   X.p[1] = X.p[n + 1] = 0;
   for (auto _ : state) {
-    f.fwd(x.p, X.p, spec, work.p);
+    f.fwd32(x.p, X.p, spec, work.p);
     // Perm to CCS costs two moves; the inverse reads X(N/2) at N.
     X.p[n] = X.p[1];
-    f.inv(X.p, x.p, spec, work.p);
+    f.inv32(X.p, x.p, spec, work.p);
     benchmark::DoNotOptimize(x.p);
   }
   state.SetItemsProcessed(state.iterations());
@@ -83,22 +92,23 @@ void ours_32f(benchmark::State& state) {
 
 void ours_64f(benchmark::State& state) {
   const int order = int(state.range(0)), n = 1 << order;
+  const Real& f = *g_ours;
   int s = 0, i = 0, w = 0;
-  if (zariFFTGetSize_R_64f(order, scaleInverseByN, 1, &s, &i, &w) != statusOk) {
+  if (f.size64(order, scaleInverseByN, 1, &s, &i, &w) != statusOk) {
     state.SkipWithError("order not served");
     return;
   }
   Buffer<Zari8u> mem(s), init(i + 1), work(w + 1);
   ZariFFTSpec_R_64f* spec = nullptr;
-  if (zariFFTInit_R_64f(&spec, order, scaleInverseByN, 1, mem.p, init.p) != statusOk) {
+  if (f.init64(&spec, order, scaleInverseByN, 1, mem.p, init.p) != statusOk) {
     state.SkipWithError("initialisation failed");
     return;
   }
   Buffer<double> x(n), X(n);
   fill(x.p, n);
   for (auto _ : state) {
-    zariFFTFwd_RToPerm_64f(x.p, X.p, spec, work.p);
-    zariFFTInv_PermToR_64f(X.p, x.p, spec, work.p);
+    f.fwd64(x.p, X.p, spec, work.p);
+    f.inv64(X.p, x.p, spec, work.p);
     benchmark::DoNotOptimize(x.p);
   }
   state.SetItemsProcessed(state.iterations());
@@ -171,13 +181,18 @@ class Collector : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-// --mask=<hex>: the feature mask to dispatch by (zarSetCpuFeaturesMask), to time another build
-// than the one this processor gets.
 int main(int argc, char** argv) {
   zarInit();
+  g_ours = &kReal[zari::jump_index()];
   for (int a = 1; a < argc; ++a)
-    if (std::string(argv[a]).rfind("--mask=", 0) == 0) {
-      zarSetCpuFeaturesMask(std::strtoull(argv[a] + 7, nullptr, 16));
+    if (std::string(argv[a]).rfind("--build=", 0) == 0) {
+      g_ours = nullptr;
+      for (const Real& r : kReal)
+        if (std::string(argv[a] + 8) == r.build) g_ours = &r;
+      if (!g_ours) {
+        std::fprintf(stderr, "no build %s\n", argv[a] + 8);
+        return 1;
+      }
       for (int b = a; b + 1 < argc; ++b) argv[b] = argv[b + 1];
       --argc;
       break;
@@ -188,9 +203,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&report);
   benchmark::Shutdown();
 
-  static const char* const kBuilds[] = {"sse3", "sse42", "avx", "avx2", "avx512"};
-  std::printf("\nforward + inverse, ours (%s) / FFTW, median CPU times in ns\n",
-              kBuilds[zari::jump_index()]);
+  std::printf("\nforward + inverse, ours (%s) / FFTW, median CPU times in ns\n", g_ours->build);
   std::printf("%5s %9s | %12s %12s %6s | %12s %12s %6s\n", "order", "N", "ours 32f", "fftw 32f",
               "ratio", "ours 64f", "fftw 64f", "ratio");
   for (int order = kFirstOrder; order <= kLastOrder; ++order) {
