@@ -176,12 +176,35 @@ inline V splat(T x) {
   return v;
 }
 
-// Shuffle indices, all known at compile time: lane j of the result takes element pick(j) of the
-// concatenation of two vectors.
-template <class T, class Pick>
-inline typename Lanes<T>::Idx indices(Pick pick) {
+// Which element of the concatenation of two vectors lane j of a shuffle takes; all known at
+// compile time once inlined. (Named rules rather than lambdas: an unoptimised build calls them,
+// and a lambda's name in a call target reads as an EVEX mask to the instruction-level check.)
+struct Rule {
+  enum Kind { part, interleave, coefficient } kind;
+  int W;
+  bool reversed;     // lane j stands for value W - 1 - j of the run
+  int which;         // part: 0 real, 1 imaginary; interleave: output half; coefficient: 0, 1
+  Grouping grouping;  // coefficient only
+  int lane(int j) const { return reversed ? W - 1 - j : j; }
+  int operator()(int j) const {
+    switch (kind) {
+      case part:
+        return 2 * lane(j) + which;
+      case interleave: {
+        // Element e of the output run is part (e & 1) of value e / 2.
+        const int e = j + which * W;
+        return lane(e / 2) + (e & 1) * W;
+      }
+      case coefficient:
+        return int(slot(grouping, j, which != 0));
+    }
+    return 0;
+  }
+};
+template <class T>
+inline typename Lanes<T>::Idx indices(const Rule& r) {
   typename Lanes<T>::Idx m;
-  for (int j = 0; j < Lanes<T>::W; ++j) m[j] = typename Lanes<T>::I(pick(j));
+  for (int j = 0; j < Lanes<T>::W; ++j) m[j] = typename Lanes<T>::I(r(j));
   return m;
 }
 
@@ -192,18 +215,14 @@ inline void load_complex(const T* p, bool reversed, typename Lanes<T>::V* re,
                          typename Lanes<T>::V* im) {
   using L = Lanes<T>;
   const auto lo = loadv<typename L::V>(p), hi = loadv<typename L::V>(p + L::W);
-  const auto at = [reversed](int j) { return reversed ? L::W - 1 - j : j; };
-  *re = __builtin_shuffle(lo, hi, indices<T>([&](int j) { return 2 * at(j); }));
-  *im = __builtin_shuffle(lo, hi, indices<T>([&](int j) { return 2 * at(j) + 1; }));
+  *re = __builtin_shuffle(lo, hi, indices<T>({Rule::part, L::W, reversed, 0, {}}));
+  *im = __builtin_shuffle(lo, hi, indices<T>({Rule::part, L::W, reversed, 1, {}}));
 }
 template <class T>
 inline void store_complex(T* p, bool reversed, typename Lanes<T>::V re, typename Lanes<T>::V im) {
   using L = Lanes<T>;
-  // Element e of the output run is part (e & 1) of value e / 2, which lane at(e / 2) holds.
-  const auto at = [reversed](int j) { return reversed ? L::W - 1 - j : j; };
-  const auto pick = [&](int e) { return at(e / 2) + (e & 1) * L::W; };
-  storev(p, __builtin_shuffle(re, im, indices<T>(pick)));
-  storev(p + L::W, __builtin_shuffle(re, im, indices<T>([&](int j) { return pick(j + L::W); })));
+  storev(p, __builtin_shuffle(re, im, indices<T>({Rule::interleave, L::W, reversed, 0, {}})));
+  storev(p + L::W, __builtin_shuffle(re, im, indices<T>({Rule::interleave, L::W, reversed, 1, {}})));
 }
 
 // The coefficients of W consecutive entries from entry i0 (a multiple of W, so the run is whole
@@ -214,9 +233,8 @@ inline void coefficient_lanes(const RecForm& f, const T* t, int64_t i0, typename
   using L = Lanes<T>;
   const T* run = t + 2 * i0;
   const auto lo = loadv<typename L::V>(run), hi = loadv<typename L::V>(run + L::W);
-  const Grouping g = f.grouping;
-  *c1 = __builtin_shuffle(lo, hi, indices<T>([g](int j) { return slot(g, j, false); }));
-  *c2 = __builtin_shuffle(lo, hi, indices<T>([g](int j) { return slot(g, j, true); }));
+  *c1 = __builtin_shuffle(lo, hi, indices<T>({Rule::coefficient, L::W, false, 0, f.grouping}));
+  *c2 = __builtin_shuffle(lo, hi, indices<T>({Rule::coefficient, L::W, false, 1, f.grouping}));
 }
 
 // The forward and inverse steps on W pairs (k + j, M - k - j); the lane arithmetic is the scalar

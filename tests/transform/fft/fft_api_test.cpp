@@ -746,14 +746,22 @@ zari_test::cld direct_sum(int64_t N, int64_t k, int sign, int64_t count, Term te
     return zari_test::cld(std::cos(a), sign * std::sin(a));
   };
   const zari_test::cld step = root(1);
-  zari_test::cld sum = 0, w;
+  // Products written out: the library's complex multiplication checks for infinities, which
+  // costs these sums most of their time.
+  long double sr = 0, si = 0, wr = 0, wi = 0;
   for (int64_t n = 0; n < count; ++n) {
-    if (n % 1024 == 0) w = root(n);
-    sum += term(n) * w;
-    const long double wr = w.real() * step.real() - w.imag() * step.imag();
-    w = zari_test::cld(wr, w.real() * step.imag() + w.imag() * step.real());
+    if (n % 1024 == 0) {
+      const zari_test::cld w = root(n);
+      wr = w.real(), wi = w.imag();
+    }
+    const zari_test::cld t = term(n);
+    sr += t.real() * wr - t.imag() * wi;
+    si += t.real() * wi + t.imag() * wr;
+    const long double r = wr * step.real() - wi * step.imag();
+    wi = wr * step.imag() + wi * step.real();
+    wr = r;
   }
-  return sum;
+  return {sr, si};
 }
 
 // One kind at one order: an out-of-place forward and inverse with flag 1 at odd offsets, and an
@@ -816,13 +824,26 @@ long double top_round(const Api& a, Kind k, int order) {
         if (n < N / 2) return {x[2 * n], x[2 * n + 1]};
         return {x[2 * (N - n)], -(long double)x[2 * (N - n) + 1]};
       };
-      long double energy = 0, num = 0;
-      for (int64_t n = 0; n < N; ++n) energy += std::norm(value(n));
-      // rms of the output values: N |x|^2 / N spread over N complex or N/2 + 1 real outputs.
-      const long double rms = std::sqrt(energy * (cplx || forward ? 1 : N) / (long double)N) * sc;
-      for (int64_t p : picks) {
-        const zari_test::cld want =
-            sc * direct_sum(N, p, forward ? -1 : +1, N, [&](int64_t n) { return value(n); });
+      // The sampled reference and the energy depend only on the input: computed once for every
+      // build and case.
+      const std::vector<long double>& ref = cached(k, order, forward, [&] {
+        std::vector<long double> r;
+        long double energy = 0;
+        for (int64_t n = 0; n < N; ++n) energy += std::norm(value(n));
+        r.push_back(energy);
+        for (int64_t p : picks) {
+          const zari_test::cld v = direct_sum(N, p, forward ? -1 : +1, N, value);
+          r.push_back(v.real()), r.push_back(v.imag());
+        }
+        return r;
+      });
+      const long double energy = ref[0];
+      long double num = 0;
+      // rms of the N outputs (Parseval): the energy of the full input sequence.
+      const long double rms = std::sqrt(energy) * sc;
+      for (size_t q = 0; q < std::size(picks); ++q) {
+        const int64_t p = picks[q];
+        const zari_test::cld want = sc * zari_test::cld(ref[1 + 2 * q], ref[2 + 2 * q]);
         zari_test::cld got;
         if (cplx || !forward) {
           got = cplx ? zari_test::cld(out[2 * p], out[2 * p + 1]) : zari_test::cld(out[p], 0);
