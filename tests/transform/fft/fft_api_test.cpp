@@ -187,6 +187,16 @@ TEST_P(FftApi, SizeFiguresAtChosenOrders) {
     ASSERT_EQ(a.size_r32(18, 8, 1, &s, &i, &w), statusOk);  // last radix-4 order
     EXPECT_EQ(s, 131136 + 1048640 + 2 * 524288 + 256);
     EXPECT_EQ(i, 262144 + 128); EXPECT_EQ(w, 1048640);
+    if (a.large64) {
+      ASSERT_EQ(a.size_r64(18, 8, 1, &s, &i, &w), statusOk);  // first large order, one-level
+      EXPECT_EQ(s, 1212544 + 2 * 1048576 + 256);
+      EXPECT_EQ(i, 524288 + 128); EXPECT_EQ(w, 32768 + 64);
+    }
+  }
+  if (b == "avx2" && a.large64) {
+    ASSERT_EQ(a.size_r32(29, 2, 1, &s, &i, &w), statusOk);  // top order, two-level
+    EXPECT_EQ(s, 1078726784 + 2 * (1048576 + 8192) + 256);
+    EXPECT_EQ(i, 536870912 + 128); EXPECT_EQ(w, 524288 + 64);
   }
   if (b == "sse3m") {
     ASSERT_EQ(a.size_r64(17, 2, 1, &s, &i, &w), statusOk);  // radix-4, two-level tables
@@ -471,8 +481,8 @@ long double scale_for(int flag, bool forward, int order) {
   return 1.0L;
 }
 
-// Runs the real kind K of precision T at every order it serves, every case above, forward and
-// inverse, against the reference; returns the worst relative error seen over the bound.
+// Runs the real kind K of precision T at every order tested here, every case above, forward and
+// inverse, against the reference; notes the worst error in eps * log2 N and its order.
 template <class T>
 void real_round(const Api& a, Kind k, Worst* worst) {
   const bool dbl = k == R64;
