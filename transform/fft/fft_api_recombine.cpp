@@ -176,65 +176,79 @@ inline V splat(T x) {
   return v;
 }
 
-// Which element of the concatenation of two vectors lane j of a shuffle takes; all known at
-// compile time once inlined. (Named rules rather than lambdas: an unoptimised build calls them,
-// and a lambda's name in a call target reads as an EVEX mask to the instruction-level check.)
+// Which element of the concatenation of two vectors lane j of a shuffle takes. The indices are
+// tables fixed at compile time (a mask computed at run time costs more than the arithmetic it
+// feeds); named rules rather than lambdas, since an unoptimised build calls them and a lambda's
+// name in a call target reads as an EVEX mask to the instruction-level check.
+enum class Kind { part, interleave, coefficient };
 struct Rule {
-  enum Kind { part, interleave, coefficient } kind;
+  Kind kind;
   int W;
   bool reversed;     // lane j stands for value W - 1 - j of the run
   int which;         // part: 0 real, 1 imaginary; interleave: output half; coefficient: 0, 1
   Grouping grouping;  // coefficient only
-  int lane(int j) const { return reversed ? W - 1 - j : j; }
-  int operator()(int j) const {
+  constexpr int lane(int j) const { return reversed ? W - 1 - j : j; }
+  constexpr int operator()(int j) const {
     switch (kind) {
-      case part:
+      case Kind::part:
         return 2 * lane(j) + which;
-      case interleave: {
+      case Kind::interleave: {
         // Element e of the output run is part (e & 1) of value e / 2.
         const int e = j + which * W;
         return lane(e / 2) + (e & 1) * W;
       }
-      case coefficient:
+      case Kind::coefficient:
         return int(slot(grouping, j, which != 0));
     }
     return 0;
   }
 };
-template <class T>
-inline typename Lanes<T>::Idx indices(const Rule& r) {
-  typename Lanes<T>::Idx m;
-  for (int j = 0; j < Lanes<T>::W; ++j) m[j] = typename Lanes<T>::I(r(j));
-  return m;
-}
+template <class T, Kind K, bool Rev, int Which, Grouping G = Grouping::interleaved>
+struct Mask {
+  using L = Lanes<T>;
+  struct Table {
+    typename L::I v[L::W];
+  };
+  static constexpr Table make() {
+    Table t{};
+    const Rule r{K, L::W, Rev, Which, G};
+    for (int j = 0; j < L::W; ++j) t.v[j] = typename L::I(r(j));
+    return t;
+  }
+  static constexpr Table table = make();
+  static typename L::Idx get() {
+    typename L::Idx m;
+    std::memcpy(&m, table.v, sizeof m);
+    return m;
+  }
+};
 
 // W complex values from p (interleaved) as real and imaginary lanes; `reversed` puts the last
 // value in lane 0, so lane j of a mirror load holds value M - (k + j).
-template <class T>
-inline void load_complex(const T* p, bool reversed, typename Lanes<T>::V* re,
-                         typename Lanes<T>::V* im) {
+template <bool Rev, class T>
+inline void load_complex(const T* p, typename Lanes<T>::V* re, typename Lanes<T>::V* im) {
   using L = Lanes<T>;
   const auto lo = loadv<typename L::V>(p), hi = loadv<typename L::V>(p + L::W);
-  *re = __builtin_shuffle(lo, hi, indices<T>({Rule::part, L::W, reversed, 0, {}}));
-  *im = __builtin_shuffle(lo, hi, indices<T>({Rule::part, L::W, reversed, 1, {}}));
+  *re = __builtin_shuffle(lo, hi, Mask<T, Kind::part, Rev, 0>::get());
+  *im = __builtin_shuffle(lo, hi, Mask<T, Kind::part, Rev, 1>::get());
 }
-template <class T>
-inline void store_complex(T* p, bool reversed, typename Lanes<T>::V re, typename Lanes<T>::V im) {
+template <bool Rev, class T>
+inline void store_complex(T* p, typename Lanes<T>::V re, typename Lanes<T>::V im) {
   using L = Lanes<T>;
-  storev(p, __builtin_shuffle(re, im, indices<T>({Rule::interleave, L::W, reversed, 0, {}})));
-  storev(p + L::W, __builtin_shuffle(re, im, indices<T>({Rule::interleave, L::W, reversed, 1, {}})));
+  storev(p, __builtin_shuffle(re, im, Mask<T, Kind::interleave, Rev, 0>::get()));
+  storev(p + L::W, __builtin_shuffle(re, im, Mask<T, Kind::interleave, Rev, 1>::get()));
 }
 
 // The coefficients of W consecutive entries from entry i0 (a multiple of W, so the run is whole
 // groups): 2W table values.
-template <class T>
-inline void coefficient_lanes(const RecForm& f, const T* t, int64_t i0, typename Lanes<T>::V* c1,
+template <Grouping G, class T>
+inline void coefficient_lanes(const T* t, int64_t i0, typename Lanes<T>::V* c1,
                               typename Lanes<T>::V* c2) {
   using L = Lanes<T>;
   const T* run = t + 2 * i0;
   const auto lo = loadv<typename L::V>(run), hi = loadv<typename L::V>(run + L::W);
-  *c1 = __builtin_shuffle(lo, hi, indices<T>({Rule::coefficient, L::W, false, 0, f.grouping}));
-  *c2 = __builtin_shuffle(lo, hi, indices<T>({Rule::coefficient, L::W, false, 1, f.grouping}));
+  *c1 = __builtin_shuffle(lo, hi, Mask<T, Kind::coefficient, false, 0, G>::get());
+  *c2 = __builtin_shuffle(lo, hi, Mask<T, Kind::coefficient, false, 1, G>::get());
 }
 
 // The forward and inverse steps on W pairs (k + j, M - k - j); the lane arithmetic is the scalar
@@ -249,26 +263,26 @@ struct ForwardLanes {
     T* pa = d + 2 * k;
     T* pb = d + 2 * (M - k - Lanes<T>::W + 1);
     V ar, ai, br, bi;
-    load_complex(pa, false, &ar, &ai);
-    load_complex(pb, true, &br, &bi);
+    load_complex<false>(pa, &ar, &ai);
+    load_complex<true>(pb, &br, &bi);
     const V dr = ar - br, di = ai + bi;
     const V tr = alpha * dr + beta * di, ti = alpha * di - beta * dr;
-    store_complex(pa, false, br + tr, ti - bi);
-    store_complex(pb, true, ar - tr, ti - ai);
+    store_complex<false>(pa, br + tr, ti - bi);
+    store_complex<true>(pb, ar - tr, ti - ai);
   }
   void operator()(int64_t k, V c, V s) const {
     T* pa = d + 2 * k;
     T* pb = d + 2 * (M - k - Lanes<T>::W + 1);
     V ar, ai, br, bi;
-    load_complex(pa, false, &ar, &ai);
-    load_complex(pb, true, &br, &bi);
+    load_complex<false>(pa, &ar, &ai);
+    load_complex<true>(pb, &br, &bi);
     const V half = splat<V>(T(0.5));
     const V e = half * ar, h = half * ai, f = half * br, l = half * bi;
     const V g = e + f, u = h - l;
     const V o = (h + l) * c + (e - f) * s;
     const V t = (h + l) * s - (e - f) * c;
-    store_complex(pa, false, g + o, u + t);
-    store_complex(pb, true, g - o, t - u);
+    store_complex<false>(pa, g + o, u + t);
+    store_complex<true>(pb, g - o, t - u);
   }
 };
 template <class T>
@@ -281,19 +295,21 @@ struct InverseLanes {
   void operator()(int64_t k, V c, V s) const {
     const int64_t m = M - k - Lanes<T>::W + 1;
     V pr, pi, qr, qi;
-    load_complex(src + 2 * k, false, &pr, &pi);
-    load_complex(src + 2 * m, true, &qr, &qi);
+    load_complex<false>(src + 2 * k, &pr, &pi);
+    load_complex<true>(src + 2 * m, &qr, &qi);
     const V dr = pr - qr, di = pi + qi;
     const V tr = s * dr - c * di, ti = c * dr + s * di;
     const V sr = pr + qr, si = pi - qi;
-    store_complex(d + 2 * k, false, sr + tr, si + ti);
-    store_complex(d + 2 * m, true, sr - tr, ti - si);
+    store_complex<false>(d + 2 * k, sr + tr, si + ti);
+    store_complex<true>(d + 2 * m, sr - tr, ti - si);
   }
 };
 
 // k = 1 .. N/4 in runs of W lanes (N/4 is a multiple of W from M = 16 on). Only for tables that
 // start at k = 1, which hold the entry of N/4 too.
-template <class T, class Step>
+// The grouping is a template argument: the shuffles' indices must be constants to be single
+// permutes.
+template <Grouping G, class T, class Step>
 void recombine_lanes(const RecForm& f, const T* t, int64_t M, const Step& step) {
   using L = Lanes<T>;
   using V = typename L::V;
@@ -305,7 +321,7 @@ void recombine_lanes(const RecForm& f, const T* t, int64_t M, const Step& step) 
       const V cc = splat<V>(coarse[2 * j]), cs = splat<V>(coarse[2 * j + 1]);
       for (int64_t i = 0; i < F; i += L::W) {
         V fc, fs;
-        coefficient_lanes(f, t, i, &fc, &fs);
+        coefficient_lanes<G>(t, i, &fc, &fs);
         step(F * j + i + 1, cc * fc - cs * fs, cc * fs + cs * fc);
       }
     }
@@ -313,7 +329,7 @@ void recombine_lanes(const RecForm& f, const T* t, int64_t M, const Step& step) 
   }
   for (int64_t i = 0; i < quarter; i += L::W) {
     V c1, c2;
-    coefficient_lanes(f, t, i, &c1, &c2);
+    coefficient_lanes<G>(t, i, &c1, &c2);
     step.one_level(i + 1, c1, c2);
   }
 }
@@ -342,17 +358,17 @@ void recombine(const RecForm& f, const T* t, int64_t M, const Step& step) {
 
 void ZOWNS(cRealRecombine_64f)(double* data, int M, const double* table) {
   if (kForm64.first_k == 0) recombine(kForm64, table, M, ForwardStep<double>{data, M});
-  else recombine_lanes(kForm64, table, M, ForwardLanes<double>{data, M});
+  else recombine_lanes<kForm64.grouping>(kForm64, table, M, ForwardLanes<double>{data, M});
 }
 void ZOWNS(cRealRecombine_32f)(float* data, int M, const float* table) {
-  recombine_lanes(kForm32, table, M, ForwardLanes<float>{data, M});
+  recombine_lanes<kForm32.grouping>(kForm32, table, M, ForwardLanes<float>{data, M});
 }
 void ZOWNS(cCcsRecombine_64f)(const double* src, double* dst, int M, const double* table) {
   if (kForm64.first_k == 0) recombine(kForm64, table, M, InverseStep<double>{src, dst, M});
-  else recombine_lanes(kForm64, table, M, InverseLanes<double>{src, dst, M});
+  else recombine_lanes<kForm64.grouping>(kForm64, table, M, InverseLanes<double>{src, dst, M});
 }
 void ZOWNS(cCcsRecombine_32f)(const float* src, float* dst, int M, const float* table) {
-  recombine_lanes(kForm32, table, M, InverseLanes<float>{src, dst, M});
+  recombine_lanes<kForm32.grouping>(kForm32, table, M, InverseLanes<float>{src, dst, M});
 }
 
 ZARI_BUILD_END
