@@ -81,7 +81,6 @@ inline Path path_of(const Limits& l, int order) {
   return Path::large;
 }
 
-
 inline int64_t round64(int64_t n) { return (n + 63) & ~int64_t(63); }
 template <class P>
 inline P* align64(P* p) {

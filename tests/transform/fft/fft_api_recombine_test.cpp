@@ -193,6 +193,113 @@ TEST_P(FftRecombine, ForwardThenInverseDoubles) {
   }
 }
 
+// The documented steps, one k at a time in the documented operation order, on the same tables:
+// every build's recombination (vector forms included) must round exactly as they do.
+template <class T>
+void model_recombine(const Form& f, const std::vector<T>& t, int64_t M, bool forward, const T* src,
+                     T* d) {
+  const int64_t N = 2 * M, quarter = M / 2;
+  const bool two = (int64_t(1) << f.two_level_order) <= N;
+  // Entry i of a grouped run: positions as write_run puts them.
+  auto entry = [&](int64_t i, T* a, T* b) {
+    switch (f.grouping) {
+      case Grouping::interleaved: *a = t[2 * i], *b = t[2 * i + 1]; return;
+      case Grouping::split2: *a = t[4 * (i / 2) + i % 2], *b = t[4 * (i / 2) + 2 + i % 2]; return;
+      case Grouping::swapped2: {
+        const int64_t p = 4 * (i / 2) + 2 * (1 - i % 2);
+        *a = t[p], *b = t[p + 1];
+        return;
+      }
+      case Grouping::swapped_split4: {
+        const int64_t r = (i % 4) ^ 1;
+        *a = t[8 * (i / 4) + r], *b = t[8 * (i / 4) + 4 + r];
+        return;
+      }
+    }
+  };
+  auto step = [&](int64_t k, T c1, T c2, bool halved_data) {
+    const T ar = src[2 * k], ai = src[2 * k + 1], br = src[2 * (M - k)], bi = src[2 * (M - k) + 1];
+    T xr, xi, yr, yi;
+    if (!forward) {
+      const T dr = ar - br, di = ai + bi;
+      const T tr = c2 * dr - c1 * di, ti = c1 * dr + c2 * di;
+      const T sr = ar + br, si = ai - bi;
+      xr = sr + tr, xi = si + ti, yr = sr - tr, yi = ti - si;
+    } else if (!halved_data) {
+      const T dr = ar - br, di = ai + bi;
+      const T tr = c2 * dr + c1 * di, ti = c2 * di - c1 * dr;  // alpha = c2, beta = c1
+      xr = br + tr, xi = ti - bi, yr = ar - tr, yi = ti - ai;
+    } else {
+      const T e = T(0.5) * ar, h = T(0.5) * ai, g2 = T(0.5) * br, l = T(0.5) * bi;
+      const T g = e + g2, u = h - l;
+      const T o = (h + l) * c1 + (e - g2) * c2;
+      const T tt = (h + l) * c2 - (e - g2) * c1;
+      xr = g + o, xi = u + tt, yr = g - o, yi = tt - u;
+    }
+    d[2 * k] = xr, d[2 * k + 1] = xi, d[2 * (M - k)] = yr, d[2 * (M - k) + 1] = yi;
+  };
+  bool quarter_done = f.first_k == 1;
+  if (two) {
+    const T* coarse = t.data() + 8192 / sizeof(T);
+    for (int64_t j = 0; j < quarter / f.fine; ++j)
+      for (int64_t i = 0; i < f.fine; ++i) {
+        const int64_t K = f.fine * j + f.first_k + i;
+        if (K == 0) continue;
+        T fc, fs;
+        entry(i, &fc, &fs);
+        const T cc = coarse[2 * j], cs = coarse[2 * j + 1];
+        step(K, cc * fc - cs * fs, cc * fs + cs * fc, forward);
+      }
+  } else {
+    for (int64_t k = 1; k <= (quarter_done ? quarter : quarter - 1); ++k) {
+      T a, b;
+      entry(k - f.first_k, &a, &b);
+      step(k, a, b, false);
+    }
+  }
+  if (!quarter_done) {
+    const T re = src[2 * quarter], im = src[2 * quarter + 1];
+    if (forward) d[2 * quarter] = re, d[2 * quarter + 1] = -im;
+    else d[2 * quarter] = T(2) * re, d[2 * quarter + 1] = T(-2) * im;
+  }
+}
+
+template <class T>
+void check_bits(const Form& f, void (*fwd)(T*, int, const T*),
+                void (*inv)(const T*, T*, int, const T*)) {
+  for (int order : {5, 6, 7, 8, f.two_level_order - 1, f.two_level_order}) {
+    const int64_t N = int64_t(1) << order, M = N / 2;
+    const std::vector<T> z = zari_test::random_values<T>(2 * M, 40 + order);
+    for (bool forward : {true, false})
+      for (bool in_place : {true, false}) {
+        if (forward && !in_place) continue;
+        SCOPED_TRACE(::testing::Message() << "N = 2^" << order << (forward ? " forward" : " inverse")
+                                          << (in_place ? " in place" : " out of place"));
+        const std::vector<T> t = table<T>(f, N, forward);
+        std::vector<T> want(2 * M, T(0));
+        model_recombine(f, t, M, forward, z.data(), want.data());
+        zari_test::Guarded<T> src(2 * M, 8), dst(2 * M, 24);
+        src.fill(z);
+        dst.fill(std::vector<T>(2 * M, T(0)));
+        if (forward) fwd(src.data(), int(M), t.data());
+        else inv(src.data(), in_place ? src.data() : dst.data(), int(M), t.data());
+        const std::vector<T> got = in_place ? src.values() : dst.values();
+        for (int64_t i = 2; i < 2 * M; ++i)
+          ASSERT_TRUE(zari_test::same_bits(&got[i], &want[i], 1))
+              << "position " << i << ": " << got[i] << " for " << want[i];
+        EXPECT_TRUE(src.guards_intact() && dst.guards_intact());
+      }
+  }
+}
+
+TEST_P(FftRecombine, RoundsExactlyAsTheScalarSteps) {
+  ZARI_REQUIRE_BUILD(GetParam().build);
+  Form f64, f32;
+  forms(GetParam().build, &f64, &f32);
+  check_bits<double>(f64, GetParam().fwd64, GetParam().inv64);
+  check_bits<float>(f32, GetParam().fwd32, GetParam().inv32);
+}
+
 // The drivers' half-length path (complex kernel of N/2 points, fold of bins 0 and N/2,
 // recombination) on a spec header written by hand with the tables above, every scaling field.
 // The tables here are written from their documented layout, independently of the library's

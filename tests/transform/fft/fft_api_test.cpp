@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -186,6 +187,16 @@ TEST_P(FftApi, SizeFiguresAtChosenOrders) {
     ASSERT_EQ(a.size_r32(18, 8, 1, &s, &i, &w), statusOk);  // last radix-4 order
     EXPECT_EQ(s, 131136 + 1048640 + 2 * 524288 + 256);
     EXPECT_EQ(i, 262144 + 128); EXPECT_EQ(w, 1048640);
+    if (a.large64) {
+      ASSERT_EQ(a.size_r64(18, 8, 1, &s, &i, &w), statusOk);  // first large order, one-level
+      EXPECT_EQ(s, 1212544 + 2 * 1048576 + 256);
+      EXPECT_EQ(i, 524288 + 128); EXPECT_EQ(w, 32768 + 64);
+    }
+  }
+  if (b == "avx2" && a.large64) {
+    ASSERT_EQ(a.size_r32(29, 2, 1, &s, &i, &w), statusOk);  // top order, two-level
+    EXPECT_EQ(s, 1078726784 + 2 * (1048576 + 8192) + 256);
+    EXPECT_EQ(i, 536870912 + 128); EXPECT_EQ(w, 524288 + 64);
   }
   if (b == "sse3m") {
     ASSERT_EQ(a.size_r64(17, 2, 1, &s, &i, &w), statusOk);  // radix-4, two-level tables
@@ -420,6 +431,31 @@ int tested_top(const Api& a, Kind k) {
   return a.large64 ? std::min(l.top, kCiTop) : l.in_place;
 }
 
+// The worst error seen and its order.
+struct Worst {
+  long double value = 0;
+  int order = -1;
+};
+void note_worst(Worst* w, long double v, int order) {
+  if (v > w->value) w->value = v, w->order = order;
+}
+
+// The outputs of one order by (flag, direction, in place): the passes take other routes when the
+// data are in place or unaligned (through the work buffer), and must still round the same.
+template <class T>
+using Placements = std::map<std::tuple<int, bool, bool>, std::vector<T>>;
+template <class T>
+void same_as_other_placement(Placements<T>* seen, std::tuple<int, bool, bool> key,
+                             const std::vector<T>& out) {
+  auto other = key;
+  std::get<2>(other) = !std::get<2>(key);
+  const auto it = seen->find(other);
+  if (it != seen->end())
+    EXPECT_TRUE(zari_test::same_bits(it->second.data(), out.data(), out.size()))
+        << "in place and out of place differ";
+  (*seen)[key] = out;
+}
+
 // Relative rms error bound: a small multiple of eps * log2 N (at least one step).
 template <class T>
 long double bound(int order) {
@@ -445,16 +481,17 @@ long double scale_for(int flag, bool forward, int order) {
   return 1.0L;
 }
 
-// Runs the real kind K of precision T at every order it serves, every case above, forward and
-// inverse, against the reference; returns the worst relative error seen over the bound.
+// Runs the real kind K of precision T at every order tested here, every case above, forward and
+// inverse, against the reference; notes the worst error in eps * log2 N and its order.
 template <class T>
-void real_round(const Api& a, Kind k, long double* worst) {
+void real_round(const Api& a, Kind k, Worst* worst) {
   const bool dbl = k == R64;
   const int top = tested_top(a, k);
   for (int order = 0; order <= top; ++order) {
     const size_t N = size_t(1) << order;
     int spec_size, init_size, work_size;
     ASSERT_EQ(get_size(a, k, order, 8, &spec_size, &init_size, &work_size), statusOk);
+    Placements<T> seen;
     for (const Case& c : kCases) {
       SCOPED_TRACE(::testing::Message() << kKindName[k] << " order " << order << " flag " << c.flag
                                         << (c.in_place ? " in place" : " out of place")
@@ -468,6 +505,11 @@ void real_round(const Api& a, Kind k, long double* worst) {
                        init_size ? ib.data() + c.work_off % init_size : nullptr),
                   statusOk);
         std::memset(ib.data(), 0xEE, ib.size());
+      }
+      if (!dbl) {
+        int bs = -1;
+        EXPECT_EQ(a.buf_r32(static_cast<ZariFFTSpec_R_32f*>(spec), &bs), statusOk);
+        EXPECT_EQ(bs, work_size) << "the finished spec asks for what the size query said";
       }
       Guarded<unsigned char> work(std::max(work_size, 1), c.work_off);
       // With no work bytes a null buffer is accepted; otherwise it is refused.
@@ -504,7 +546,8 @@ void real_round(const Api& a, Kind k, long double* worst) {
       const std::vector<T> got = c.in_place ? src.values() : dst.values();
       const long double e = rel_rms(got, want);
       EXPECT_LE(e, bound<T>(order));
-      *worst = std::max(*worst, e / (std::numeric_limits<T>::epsilon() * std::max(1, order)));
+      note_worst(worst, e / (std::numeric_limits<T>::epsilon() * std::max(1, order)), order);
+      same_as_other_placement(&seen, {c.flag, true, c.in_place}, got);
       if (!c.in_place) EXPECT_TRUE(zari_test::same_bits(src.values().data(), x.data(), N));
       EXPECT_TRUE(src.guards_intact() && dst.guards_intact() && work.guards_intact());
 
@@ -546,7 +589,8 @@ void real_round(const Api& a, Kind k, long double* worst) {
       gx.resize(N);
       const long double ei = rel_rms(gx, want_x);
       EXPECT_LE(ei, bound<T>(order)) << "inverse";
-      *worst = std::max(*worst, ei / (std::numeric_limits<T>::epsilon() * std::max(1, order)));
+      note_worst(worst, ei / (std::numeric_limits<T>::epsilon() * std::max(1, order)), order);
+      same_as_other_placement(&seen, {c.flag, false, c.in_place}, gx);
       if (!c.in_place) {
         std::vector<T> after = isrc.values();
         after.resize(in_len);
@@ -558,21 +602,23 @@ void real_round(const Api& a, Kind k, long double* worst) {
 }
 
 TEST_P(FftApi, RealTransformsMatchTheReference) {
-  long double worst = 0;
-  real_round<double>(GetParam(), R64, &worst);
-  real_round<float>(GetParam(), R32, &worst);
-  std::printf("%s real kinds: worst relative rms %.3Lf eps*log2N (bound 4)\n", GetParam().build,
-              worst);
+  Worst w64, w32;
+  real_round<double>(GetParam(), R64, &w64);
+  real_round<float>(GetParam(), R32, &w32);
+  std::printf("%s: worst relative rms, in eps*log2N (bound 4): R_64f %.3Lf (order %d), "
+              "R_32f %.3Lf (order %d)\n",
+              GetParam().build, w64.value, w64.order, w32.value, w32.order);
 }
 
 TEST_P(FftApi, ComplexTransformsMatchTheReference) {
   const Api& a = GetParam();
-  long double worst = 0;
+  Worst worst;
   const int top = tested_top(a, C32);
   for (int order = 0; order <= top; ++order) {
     const size_t N = size_t(1) << order;
     int spec_size, init_size, work_size;
     ASSERT_EQ(get_size(a, C32, order, 8, &spec_size, &init_size, &work_size), statusOk);
+    Placements<float> seen;
     const std::vector<float> v = zari_test::random_values<float>(2 * N, 300 + order);
     for (const Case& c : kCases) {
       std::vector<unsigned char> mem(spec_size + c.work_off);
@@ -584,6 +630,9 @@ TEST_P(FftApi, ComplexTransformsMatchTheReference) {
                   statusOk);
         std::memset(ib.data(), 0xEE, ib.size());
       }
+      int bs = -1;
+      EXPECT_EQ(a.buf_c32(static_cast<ZariFFTSpec_C_32fc*>(spec), &bs), statusOk);
+      EXPECT_EQ(bs, work_size);
       Guarded<unsigned char> work(std::max(work_size, 1), c.work_off);
       Zari8u* wb = work_size == 0 && order % 2 ? nullptr : work.data();
       for (bool forward : {true, false}) {
@@ -615,13 +664,15 @@ TEST_P(FftApi, ComplexTransformsMatchTheReference) {
         const std::vector<float> got = c.in_place ? src.values() : dst.values();
         const long double e = rel_rms(got, want);
         EXPECT_LE(e, bound<float>(order));
-        worst = std::max(worst, e / (std::numeric_limits<float>::epsilon() * std::max(1, order)));
+        note_worst(&worst, e / (std::numeric_limits<float>::epsilon() * std::max(1, order)), order);
+        same_as_other_placement(&seen, {c.flag, forward, c.in_place}, got);
         if (!c.in_place) EXPECT_TRUE(zari_test::same_bits(src.values().data(), v.data(), 2 * N));
         EXPECT_TRUE(src.guards_intact() && dst.guards_intact() && work.guards_intact());
       }
     }
   }
-  std::printf("%s C_32fc: worst relative rms %.3Lf eps*log2N (bound 4)\n", a.build, worst);
+  std::printf("%s: worst relative rms, in eps*log2N (bound 4): C_32fc %.3Lf (order %d)\n",
+              a.build, worst.value, worst.order);
 }
 
 // Flag 4 both ways returns the input; flag 8 both ways returns N times it.
@@ -690,6 +741,150 @@ TEST_P(FftApi, TransformsCheckInOrderAndLeaveDstAlone) {
   EXPECT_EQ(a.buf_r32(nullptr, &size), statusNullPointer);
   EXPECT_EQ(a.buf_c32(C32s(sc), nullptr), statusNullPointer);
 }
+
+#ifdef FFT_API_TOP
+// ---- the orders above kCiTop (GiBs of data: the opt-in test) ---------------------------------
+
+// Bins (forward) or samples (inverse) summed directly in long double: a few of them stand in for
+// the full reference, which would not fit. The twiddle runs by recurrence from an exactly
+// reduced angle, renewed every 1024 terms so its drift stays far below the bounds.
+template <class Term>
+zari_test::cld direct_sum(int64_t N, int64_t k, int sign, int64_t count, Term term) {
+  const long double two_pi = 6.283185307179586476925286766559005768L;
+  auto root = [&](int64_t n) {
+    const long double a = two_pi * (long double)((k * n) % N) / (long double)N;
+    return zari_test::cld(std::cos(a), sign * std::sin(a));
+  };
+  const zari_test::cld step = root(1);
+  // Products written out: the library's complex multiplication checks for infinities, which
+  // costs these sums most of their time.
+  long double sr = 0, si = 0, wr = 0, wi = 0;
+  for (int64_t n = 0; n < count; ++n) {
+    if (n % 1024 == 0) {
+      const zari_test::cld w = root(n);
+      wr = w.real(), wi = w.imag();
+    }
+    const zari_test::cld t = term(n);
+    sr += t.real() * wr - t.imag() * wi;
+    si += t.real() * wi + t.imag() * wr;
+    const long double r = wr * step.real() - wi * step.imag();
+    wi = wr * step.imag() + wi * step.real();
+    wr = r;
+  }
+  return {sr, si};
+}
+
+// One kind at one order: an out-of-place forward and inverse with flag 1 at odd offsets, and an
+// in-place pair with flag 4; returns the worst error over the sampled positions, relative to the
+// rms of the whole output (Parseval), in eps * log2 N.
+template <class T>
+long double top_round(const Api& a, Kind k, int order) {
+  const bool cplx = k == C32;
+  const int64_t N = int64_t(1) << order, len = cplx ? 2 * N : N;
+  int ss, is, ws;
+  EXPECT_EQ(get_size(a, k, order, 8, &ss, &is, &ws), statusOk);
+  std::unique_ptr<unsigned char[]> mem(new unsigned char[size_t(ss) + 64]),
+      ib(new unsigned char[size_t(is) + 64]), work(new unsigned char[size_t(ws) + 64]);
+  std::unique_ptr<T[]> src(new T[len + 2 + 16]), dst(new T[len + 2 + 16]);
+  const std::vector<T> x = zari_test::random_values<T>(size_t(len), 500 + order);
+  // Samples: bins or positions 0, 1, N/2 - 1, N/2 and four in between (a fixed spread).
+  const int64_t half = cplx ? N : N / 2;
+  const int64_t picks[] = {0, 1, 3, half / 3 + 1, half / 2 + 7, 2 * half / 3 + 5, half - 1};
+  long double worst = 0;
+  const long double eps = std::numeric_limits<T>::epsilon();
+  struct TopCase {
+    int flag;
+    bool in_place;
+    int src_off, dst_off;
+  };
+  for (const TopCase c : {TopCase{1, false, 1, 3}, TopCase{4, true, 2, 2}}) {
+    SCOPED_TRACE(::testing::Message() << kKindName[k] << " order " << order << " flag " << c.flag);
+    void* spec = nullptr;
+    EXPECT_EQ(init(a, k, &spec, order, c.flag, 1, mem.get() + 5, ib.get() + 9), statusOk);
+    Zari8u* wb = work.get() + 17;
+    for (bool forward : {true, false}) {
+      T* in = src.get() + c.src_off;
+      T* out = c.in_place ? in : dst.get() + c.dst_off;
+      // Forward: x. Inverse: x read as Perm (R_64f), CCS (R_32f, bin N/2 from x[1]) or complex.
+      std::memcpy(in, x.data(), size_t(len) * sizeof(T));
+      if (!forward && k == R32) in[N] = x[1], in[1] = in[N + 1] = std::numeric_limits<T>::quiet_NaN();
+      ZariStatus st;
+      switch (k) {
+        case R64:
+          st = (forward ? a.fwd_r64 : a.inv_r64)(reinterpret_cast<double*>(in), reinterpret_cast<double*>(out),
+                                                static_cast<ZariFFTSpec_R_64f*>(spec), wb);
+          break;
+        case R32:
+          st = (forward ? a.fwd_r32 : a.inv_r32)(reinterpret_cast<float*>(in), reinterpret_cast<float*>(out),
+                                                static_cast<ZariFFTSpec_R_32f*>(spec), wb);
+          break;
+        default:
+          st = (forward ? a.fwd_c32 : a.inv_c32)(reinterpret_cast<Zari32fc*>(in), reinterpret_cast<Zari32fc*>(out),
+                                                static_cast<ZariFFTSpec_C_32fc*>(spec), wb);
+      }
+      EXPECT_EQ(st, statusOk);
+      const long double sc = scale_for(c.flag, forward, order);
+      // x as a full complex sequence (forward) or spectrum (inverse), term by term.
+      auto value = [&](int64_t n) -> zari_test::cld {
+        if (cplx) return {x[2 * n], x[2 * n + 1]};
+        if (forward) return (long double)x[n];
+        // The Hermitian spectrum of the Perm x: X0, X(N/2) and the bins with their mirrors.
+        if (n == 0) return (long double)x[0];
+        if (n == N / 2) return (long double)x[1];
+        if (n < N / 2) return {x[2 * n], x[2 * n + 1]};
+        return {x[2 * (N - n)], -(long double)x[2 * (N - n) + 1]};
+      };
+      // The sampled reference and the energy depend only on the input: computed once for every
+      // build and case.
+      const std::vector<long double>& ref = cached(k, order, forward, [&] {
+        std::vector<long double> r;
+        long double energy = 0;
+        for (int64_t n = 0; n < N; ++n) energy += std::norm(value(n));
+        r.push_back(energy);
+        for (int64_t p : picks) {
+          const zari_test::cld v = direct_sum(N, p, forward ? -1 : +1, N, value);
+          r.push_back(v.real()), r.push_back(v.imag());
+        }
+        return r;
+      });
+      const long double energy = ref[0];
+      long double num = 0;
+      // rms of the N outputs (Parseval): the energy of the full input sequence.
+      const long double rms = std::sqrt(energy) * sc;
+      for (size_t q = 0; q < std::size(picks); ++q) {
+        const int64_t p = picks[q];
+        const zari_test::cld want = sc * zari_test::cld(ref[1 + 2 * q], ref[2 + 2 * q]);
+        zari_test::cld got;
+        if (cplx || !forward) {
+          got = cplx ? zari_test::cld(out[2 * p], out[2 * p + 1]) : zari_test::cld(out[p], 0);
+        } else {
+          got = p == 0 ? zari_test::cld(out[0], 0) : zari_test::cld(out[2 * p], out[2 * p + 1]);
+        }
+        const zari_test::cld w = (!cplx && !forward) ? zari_test::cld(want.real(), 0) : want;
+        num += std::norm(got - w);
+      }
+      const long double e = std::sqrt(num / std::size(picks)) / rms / (eps * order);
+      EXPECT_LE(e, 4.0L) << (forward ? "forward" : "inverse");
+      worst = std::max(worst, e);
+    }
+  }
+  return worst;
+}
+
+TEST_P(FftApi, TopOrdersMatchTheReferenceAtSampledPositions) {
+  const Api& a = GetParam();
+  if (!a.large64) GTEST_SKIP() << a.build << " has no large FFT yet";
+  for (Kind k : {R64, R32, C32}) {
+    Worst w;
+    for (int order = kCiTop + 1; order <= limits(a.build, k).top; ++order) {
+      const long double e = k == R64 ? top_round<double>(a, k, order) : top_round<float>(a, k, order);
+      note_worst(&w, e, order);
+    }
+    std::printf("%s %s orders %d..%d: worst sampled relative rms %.3Lf eps*log2N (order %d)\n",
+                a.build, kKindName[k], kCiTop + 1, limits(a.build, k).top, w.value, w.order);
+  }
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Builds, FftApi, ::testing::ValuesIn(kApis), zari_test::BuildName());
 
