@@ -4,10 +4,12 @@
 //
 // Paths by order: a fixed-size kernel of N points (real kinds: real kernel; complex kind: small
 // complex kernel), a half-length complex kernel plus recombination (real kinds), the radix-4
-// passes, the bit reversal plus in-place passes (sse3, sse3m), and the blocked large FFT. Only
-// the paths whose engines and table builders are in the library run; Init refuses the others
-// with statusBadSize, so no caller gets a spec it could transform with.
+// passes, the bit reversal plus in-place passes (sse3, sse3m), and the blocked large FFT. The
+// large FFT is in the builds whose ZARI_LARGE_DRIVER is 1; elsewhere, and for an order its size
+// query refuses, GetSize and Init answer statusBadSize for the large orders, so no caller gets a
+// spec it could not transform with.
 #include <cmath>
+#include <cstdint>
 
 #include "api.h"
 #include "core/build.h"
@@ -79,13 +81,6 @@ inline Path path_of(const Limits& l, int order) {
   return Path::large;
 }
 
-// Whether this library holds the engine of a path: the fixed-size kernels and the double
-// radix-4 passes are in; the single-precision radix-4 passes and the large FFT not yet.
-template <class K>
-inline bool path_served(Path p) {
-  if (p == Path::kernel || p == Path::half) return true;
-  return K::id == kFftIdR64 && (p == Path::radix4 || p == Path::in_place);
-}
 
 inline int64_t round64(int64_t n) { return (n + 63) & ~int64_t(63); }
 template <class P>
@@ -116,6 +111,15 @@ struct KindR64 {
     return ZOWNS(initTabTwdCcsRec_64f)(order, b, mb, static_cast<double*>(dst));
   }
   static double scale(const FftSpec* s) { return s->scale.f64; }
+#if ZARI_LARGE_DRIVER
+  static ZariStatus large_size(int m, int32_t* s, int32_t* i, int32_t* w) {
+    return ZOWNS(getSizeTwd_Large_64f)(m, s, i, w);
+  }
+  static void* large_tables(FftLargeFields* f, int m, const double* b, int mb, void* at,
+                            void* scratch) {
+    return ZOWNS(initTabTwd_Large_64f)(f, m, b, mb, at, scratch);
+  }
+#endif
   static void set_scale(FftSpec* s, double n, bool root) {
     s->scale.f64 = root ? 1.0 / ZFRAME(zariSqrtOne)(n) : 1.0 / n;
   }
@@ -141,6 +145,15 @@ struct KindR32 {
     return ZOWNS(initTabTwdCcsRec_32f)(order, b, mb, static_cast<float*>(dst));
   }
   static float scale(const FftSpec* s) { return s->scale.f32; }
+#if ZARI_LARGE_DRIVER
+  static ZariStatus large_size(int m, int32_t* s, int32_t* i, int32_t* w) {
+    return ZOWNS(getSizesTwd_Large_32f)(m, s, i, w);
+  }
+  static void* large_tables(FftLargeFields* f, int m, const float* b, int mb, void* at,
+                            void* scratch) {
+    return ZOWNS(initTabTwd_Large_32f)(f, m, b, mb, at, scratch);
+  }
+#endif
   static void set_scale(FftSpec* s, double n, bool root) {
     s->scale.f32 = root ? float(1.0 / ZFRAME(zariSqrtOne)(n)) : 1.0f / float(n);
   }
@@ -184,11 +197,24 @@ ZariStatus get_size(int order, int flag, int* spec_size, int* init_size, int* wo
                  ? 0
                  : K::twiddle_bytes * M + 64;
       break;
-    case Path::large:
-      // The blocked large FFT reports its own table, scratch and work bytes; until it is in,
-      // these orders have no size to give.
+    case Path::large: {
+#if ZARI_LARGE_DRIVER
+      // The blocked large FFT reports its own table, scratch and work bytes, added in as they
+      // come. An order it does not serve has no size to give.
+      int32_t sl, il, wl;
+      if (K::large_size(K::real ? order - 1 : order, &sl, &il, &wl) != statusOk)
+        return statusBadSize;
+      spec += sl;
+      init = il + N * K::sine_bytes / 4 + 128;
+      work = wl > 0 ? int64_t(wl) + 64 : 0;
+      break;
+#else
       return statusBadSize;
+#endif
+    }
   }
+  // Summed in 64 bits: a total that an int cannot carry is refused, not wrapped.
+  if (spec > INT32_MAX || init > INT32_MAX || work > INT32_MAX) return statusBadSize;
   *spec_size = int(spec), *init_size = int(init), *work_size = int(work);
   return statusOk;
 }
@@ -224,19 +250,33 @@ ZariStatus init(Handle** out, int order, int flag, int hint, Zari8u* mem, Zari8u
   const Path p = path_of(l, order);
   if (p != Path::kernel) {
     if (order > 10 && !init_buf) return statusNullPointer;
-    if (!path_served<K>(p)) return statusBadSize;
+#if !ZARI_LARGE_DRIVER
+    if (p == Path::large) return statusBadSize;
+#endif
     using T = typename K::Real;
     const T* base = K::fixed_table();
     int base_order = 10;
+    void* scratch = nullptr;
     if (order > 10) {
       T* sine = align64(reinterpret_cast<T*>(init_buf));
-      K::base_table(order, sine);
+      scratch = K::base_table(order, sine);
       base = sine, base_order = order;
     }
     const int m = K::real ? order - 1 : order;
     unsigned char* cur = reinterpret_cast<unsigned char*>(s) + kFftHeaderBytes;
     if (p == Path::half) {
       cur = align64(cur);
+    } else if (p == Path::large) {
+#if ZARI_LARGE_DRIVER
+      FftLargeFields f{};
+      s->bitrev = reinterpret_cast<const int32_t*>(cur);
+      void* end = K::large_tables(&f, m, base, base_order, cur, scratch);
+      if (!end) return statusBadSize;  // an order the size query refuses too
+      s->twiddle = f.tables.twiddle;
+      for (int d = 0; d < 3; ++d) s->level[d] = f.tables.level[d];
+      s->work_bytes = f.tables.work_bytes;
+      cur = static_cast<unsigned char*>(end);
+#endif
     } else {
       int32_t* rev = reinterpret_cast<int32_t*>(cur);
       s->bitrev = rev;
@@ -279,28 +319,31 @@ inline void fold(T* d) {
   st(d, re + im), st(d + 1, re - im);
 }
 
+// What a precision reaches: the fixed-size kernel tables, the recombination and the passes.
+// Every complex routine takes src and dst (equal for in place) and runs one direction, chosen by
+// Inv; the radix-4 and in-place passes leave the scaling to the caller.
 template <class T>
-struct SmallTables;
+struct Engine;
 template <>
-struct SmallTables<double> {
-  static void cfwd(const FftSpec* s, const double* src, double* dst, int m) {
-    auto* in = reinterpret_cast<const Zari64fc*>(src);
-    auto* out = reinterpret_cast<Zari64fc*>(dst);
-    if (s->fwd_scale) ZB(tbl_cFFTfwd_small_scale_64f)[m](in, out, s->scale.f64);
-    else ZB(tbl_cFFTfwd_small_64f)[m](in, out);
+struct Engine<double> {
+  using C = Zari64fc;
+  template <bool Inv>
+  static void small(const FftSpec* s, const double* src, double* dst, int m) {
+    auto* in = reinterpret_cast<const C*>(src);
+    auto* out = reinterpret_cast<C*>(dst);
+    if (Inv ? s->inv_scale : s->fwd_scale)
+      (Inv ? ZB(tbl_cFFTinv_small_scale_64f) : ZB(tbl_cFFTfwd_small_scale_64f))[m](in, out,
+                                                                                 s->scale.f64);
+    else
+      (Inv ? ZB(tbl_cFFTinv_small_64f) : ZB(tbl_cFFTfwd_small_64f))[m](in, out);
   }
-  static void cinv(const FftSpec* s, double* d, int m) {
-    auto* io = reinterpret_cast<Zari64fc*>(d);
-    if (s->inv_scale) ZB(tbl_cFFTinv_small_scale_64f)[m](io, io, s->scale.f64);
-    else ZB(tbl_cFFTinv_small_64f)[m](io, io);
-  }
-  static void rfwd(const FftSpec* s, const double* src, double* dst) {
-    if (s->fwd_scale) ZB(tbl_rFFTfwd_small_scale_64f)[s->order](src, dst, s->scale.f64);
-    else ZB(tbl_rFFTfwd_small_64f)[s->order](src, dst);
-  }
-  static void rinv(const FftSpec* s, const double* src, double* dst) {
-    if (s->inv_scale) ZB(tbl_rFFTinv_small_scale_64f)[s->order](src, dst, s->scale.f64);
-    else ZB(tbl_rFFTinv_small_64f)[s->order](src, dst);
+  template <bool Inv>
+  static void real_small(const FftSpec* s, const double* src, double* dst) {
+    if (Inv ? s->inv_scale : s->fwd_scale)
+      (Inv ? ZB(tbl_rFFTinv_small_scale_64f) : ZB(tbl_rFFTfwd_small_scale_64f))[s->order](
+          src, dst, s->scale.f64);
+    else
+      (Inv ? ZB(tbl_rFFTinv_small_64f) : ZB(tbl_rFFTfwd_small_64f))[s->order](src, dst);
   }
   static void recombine(double* d, int M, const void* t) {
     ZOWNS(cRealRecombine_64f)(d, M, static_cast<const double*>(t));
@@ -308,29 +351,59 @@ struct SmallTables<double> {
   static void ccs(const double* src, double* d, int M, const void* t) {
     ZOWNS(cCcsRecombine_64f)(src, d, M, static_cast<const double*>(t));
   }
+  // Normal-order passes: every build but sse3, whose double orders take the in-place path.
+  template <bool Inv>
+  static void radix4(const double* src, double* dst, int n, const FftSpec* s, void* w) {
+#if ZARI_R64_KIND != 0
+    const auto* tw = static_cast<const double*>(s->twiddle);
+    (Inv ? ZOWNS(cRadix4InvNorm_64fc) : ZOWNS(cRadix4FwdNorm_64fc))(
+        reinterpret_cast<const C*>(src), reinterpret_cast<C*>(dst), n, tw, s->bitrev, w);
+#else
+    (void)src, (void)dst, (void)n, (void)s, (void)w;
+#endif
+  }
+  template <bool Inv>
+  static void large(const FftLargeFields* f, const double* src, double* dst, int m, void* w) {
+#if ZARI_LARGE_DRIVER
+    (Inv ? ZOWNS(cFftInv_Large_64fc) : ZOWNS(cFftFwd_Large_64fc))(
+        f, reinterpret_cast<const C*>(src), reinterpret_cast<C*>(dst), m, w);
+#else
+    (void)f, (void)src, (void)dst, (void)m, (void)w;
+#endif
+  }
+  // sse3 alone: the swap-pair bit reversal and the scalar passes, which need no work buffer.
+  template <bool Inv>
+  static void in_place(const double* src, double* dst, int n, const FftSpec* s, void*) {
+#if ZARI_R64_KIND == 0
+    if (src == dst) ZOWNS(BitRev1_16)(dst, n, s->bitrev);
+    else ZOWNS(BitRev2_16)(src, dst, n, s->bitrev);
+    (Inv ? ZOWNS(cRadix4Inv_64fc) : ZOWNS(cRadix4Fwd_64fc))(reinterpret_cast<C*>(dst), n,
+                                                            static_cast<const double*>(s->twiddle));
+#else
+    (void)src, (void)dst, (void)n, (void)s;
+#endif
+  }
 };
 template <>
-struct SmallTables<float> {
-  static void cfwd(const FftSpec* s, const float* src, float* dst, int m) {
-    auto* in = reinterpret_cast<const Zari32fc*>(src);
-    auto* out = reinterpret_cast<Zari32fc*>(dst);
-    if (s->fwd_scale) ZB(tbl_cFFTfwd_small_scale_32fc)[m](in, out, s->scale.f32);
-    else ZB(tbl_cFFTfwd_small_32fc)[m](in, out);
+struct Engine<float> {
+  using C = Zari32fc;
+  template <bool Inv>
+  static void small(const FftSpec* s, const float* src, float* dst, int m) {
+    auto* in = reinterpret_cast<const C*>(src);
+    auto* out = reinterpret_cast<C*>(dst);
+    if (Inv ? s->inv_scale : s->fwd_scale)
+      (Inv ? ZB(tbl_cFFTinv_small_scale_32fc) : ZB(tbl_cFFTfwd_small_scale_32fc))[m](in, out,
+                                                                                   s->scale.f32);
+    else
+      (Inv ? ZB(tbl_cFFTinv_small_32fc) : ZB(tbl_cFFTfwd_small_32fc))[m](in, out);
   }
-  static void cinv_from(const FftSpec* s, const float* src, float* dst, int m) {
-    auto* in = reinterpret_cast<const Zari32fc*>(src);
-    auto* out = reinterpret_cast<Zari32fc*>(dst);
-    if (s->inv_scale) ZB(tbl_cFFTinv_small_scale_32fc)[m](in, out, s->scale.f32);
-    else ZB(tbl_cFFTinv_small_32fc)[m](in, out);
-  }
-  static void cinv(const FftSpec* s, float* d, int m) { cinv_from(s, d, d, m); }
-  static void rfwd(const FftSpec* s, const float* src, float* dst) {
-    if (s->fwd_scale) ZB(tbl_rFFTfwd_small_scale_32f)[s->order](src, dst, s->scale.f32);
-    else ZB(tbl_rFFTfwd_small_32f)[s->order](src, dst);
-  }
-  static void rinv(const FftSpec* s, const float* src, float* dst) {
-    if (s->inv_scale) ZB(tbl_rFFTinv_small_scale_32f)[s->order](src, dst, s->scale.f32);
-    else ZB(tbl_rFFTinv_small_32f)[s->order](src, dst);
+  template <bool Inv>
+  static void real_small(const FftSpec* s, const float* src, float* dst) {
+    if (Inv ? s->inv_scale : s->fwd_scale)
+      (Inv ? ZB(tbl_rFFTinv_small_scale_32f) : ZB(tbl_rFFTfwd_small_scale_32f))[s->order](
+          src, dst, s->scale.f32);
+    else
+      (Inv ? ZB(tbl_rFFTinv_small_32f) : ZB(tbl_rFFTfwd_small_32f))[s->order](src, dst);
   }
   static void recombine(float* d, int M, const void* t) {
     ZOWNS(cRealRecombine_32f)(d, M, static_cast<const float*>(t));
@@ -338,71 +411,83 @@ struct SmallTables<float> {
   static void ccs(const float* src, float* d, int M, const void* t) {
     ZOWNS(cCcsRecombine_32f)(src, d, M, static_cast<const float*>(t));
   }
+  template <bool Inv>
+  static void radix4(const float* src, float* dst, int n, const FftSpec* s, void* w) {
+    (Inv ? ZOWNS(cRadix4InvNorm_32fc) : ZOWNS(cRadix4FwdNorm_32fc))(
+        reinterpret_cast<const C*>(src), reinterpret_cast<C*>(dst), n,
+        static_cast<const float*>(s->twiddle), s->bitrev, static_cast<C*>(w));
+  }
+  template <bool Inv>
+  static void large(const FftLargeFields* f, const float* src, float* dst, int m, void* w) {
+#if ZARI_LARGE_DRIVER
+    (Inv ? ZOWNS(cFftInv_Large_32fc) : ZOWNS(cFftFwd_Large_32fc))(
+        f, reinterpret_cast<const C*>(src), reinterpret_cast<C*>(dst), m, w);
+#else
+    (void)f, (void)src, (void)dst, (void)m, (void)w;
+#endif
+  }
+  // Mode 1: the passes leave the result interleaved in natural order.
+  template <bool Inv>
+  static void in_place(const float* src, float* dst, int n, const FftSpec* s, void* w) {
+    C* io = reinterpret_cast<C*>(dst);
+    if (src == dst) ZOWNS(BitRev1_C)(io, n, s->bitrev);
+    else ZOWNS(BitRev2_C)(reinterpret_cast<const C*>(src), io, n, s->bitrev);
+    (Inv ? ZOWNS(cRadix4Inv_32fc) : ZOWNS(cRadix4Fwd_32fc))(
+        io, n, static_cast<const float*>(s->twiddle), static_cast<C*>(w), 1);
+  }
 };
 
-// The double radix-4 passes: normal order (every build but sse3) and sse3's bit reversal plus
-// scalar in-place passes.
-struct Passes64 {
-  static void radix4(bool fwd, const double* src, double* dst, int M, const FftSpec* s, void* w) {
-#if ZARI_R64_KIND != 0
-    auto* in = reinterpret_cast<const Zari64fc*>(src);
-    auto* out = reinterpret_cast<Zari64fc*>(dst);
-    const auto* tw = static_cast<const double*>(s->twiddle);
-    if (fwd) ZOWNS(cRadix4FwdNorm_64fc)(in, out, M, tw, s->bitrev, w);
-    else ZOWNS(cRadix4InvNorm_64fc)(in, out, M, tw, s->bitrev, w);
-#else
-    (void)fwd, (void)src, (void)dst, (void)M, (void)s, (void)w;
-#endif
-  }
-  static void in_place(bool fwd, const double* src, double* dst, int M, const FftSpec* s) {
-#if ZARI_R64_KIND == 0
-    if (src == dst) ZOWNS(BitRev1_16)(dst, M, s->bitrev);
-    else ZOWNS(BitRev2_16)(src, dst, M, s->bitrev);
-    auto* io = reinterpret_cast<Zari64fc*>(dst);
-    const auto* tw = static_cast<const double*>(s->twiddle);
-    if (fwd) ZOWNS(cRadix4Fwd_64fc)(io, M, tw);
-    else ZOWNS(cRadix4Inv_64fc)(io, M, tw);
-#else
-    (void)fwd, (void)src, (void)dst, (void)M, (void)s;
-#endif
-  }
-};
+// The header fields the large FFT reads, in its own record: the header's documented layout is
+// not the record's, and a copy of a few words is nothing beside a transform of 2^17 points.
+template <class K>
+FftLargeFields large_view(const FftSpec* s) {
+  FftLargeFields f{};
+  f.fwd_scale = s->fwd_scale, f.inv_scale = s->inv_scale;
+  if constexpr (K::id == kFftIdR64) f.scale_64f = s->scale.f64;
+  else f.scale_32f = s->scale.f32;
+  f.bitrev = s->bitrev;
+  f.tables.twiddle = const_cast<void*>(s->twiddle);
+  for (int d = 0; d < 3; ++d) f.tables.level[d] = const_cast<void*>(s->level[d]);
+  f.tables.work_bytes = s->work_bytes;
+  return f;
+}
 
 inline void scale_by(double v, double* d, int n) { ZFRAME(zariMulC_64f_I)(v, d, n); }
 inline void scale_by(float v, float* d, int n) { ZFRAME(zariMulC_32f_I)(v, d, n); }
 
-// The complex transform of M points from src to dst on the radix-4 or in-place path, scaled
-// when the direction asks; double only until the single-precision passes are in.
-template <class K>
-void passes(bool fwd, const typename K::Real* src, typename K::Real* dst, int M, Path p,
-            const FftSpec* s, Zari8u* work) {
-  if constexpr (K::id == kFftIdR64) {
-    void* w = s->work_bytes > 0 && work ? align64(work) : nullptr;
-    if (p == Path::radix4) Passes64::radix4(fwd, src, dst, M, s, w);
-    else Passes64::in_place(fwd, src, dst, M, s);
-    if (fwd ? s->fwd_scale : s->inv_scale) scale_by(K::scale(s), dst, 2 * M);
-  } else {
-    (void)fwd, (void)src, (void)dst, (void)M, (void)p, (void)s, (void)work;
+// The complex transform of 2^m points from src to dst (src may equal dst) on the path p, scaled
+// when the direction asks: the fixed-size kernels and the large FFT scale as they go, the passes
+// are followed by one multiply over the result.
+template <class K, bool Inv>
+void complex_path(const typename K::Real* src, typename K::Real* dst, int m, Path p,
+                  const FftSpec* s, Zari8u* work) {
+  using E = Engine<typename K::Real>;
+  if (p == Path::kernel || p == Path::half) return E::template small<Inv>(s, src, dst, m);
+  void* w = s->work_bytes > 0 && work ? align64(work) : nullptr;
+  if (p == Path::large) {
+    const FftLargeFields f = large_view<K>(s);
+    return E::template large<Inv>(&f, src, dst, m, w);
   }
+  if (p == Path::radix4) E::template radix4<Inv>(src, dst, 1 << m, s, w);
+  else E::template in_place<Inv>(src, dst, 1 << m, s, w);
+  if (Inv ? s->inv_scale : s->fwd_scale) scale_by(K::scale(s), dst, 2 << m);
 }
 
 template <class K>
 ZariStatus forward_real(const typename K::Real* src, typename K::Real* dst, const void* spec,
                         Zari8u* work) {
-  using T = typename K::Real;
+  using E = Engine<typename K::Real>;
   const FftSpec* s;
   if (const ZariStatus st = check<K>(spec, src, dst, work, &s)) return st;
-  (void)work;
   const Path p = path_of(K::limits(), s->order);
   if (p == Path::kernel) {
-    SmallTables<T>::rfwd(s, src, dst);
+    E::template real_small<false>(s, src, dst);
     return statusOk;
   }
   const int m = s->order - 1;
-  if (p == Path::half) SmallTables<T>::cfwd(s, src, dst, m);
-  else passes<K>(true, src, dst, 1 << m, p, s, work);
+  complex_path<K, false>(src, dst, m, p, s, work);
   fold(dst);
-  SmallTables<T>::recombine(dst, 1 << m, s->fwd_rec);
+  E::recombine(dst, 1 << m, s->fwd_rec);
   return statusOk;
 }
 
@@ -411,15 +496,15 @@ template <class K, bool Ccs>
 ZariStatus inverse_real(const typename K::Real* src, typename K::Real* dst, const void* spec,
                         Zari8u* work) {
   using T = typename K::Real;
+  using E = Engine<T>;
   const FftSpec* s;
   if (const ZariStatus st = check<K>(spec, src, dst, work, &s)) return st;
-  (void)work;
   const int order = s->order;
   const int64_t N = int64_t(1) << order;
   const Path p = path_of(K::limits(), order);
   if (p == Path::kernel) {
     if (!Ccs) {
-      SmallTables<T>::rinv(s, src, dst);
+      E::template real_small<true>(s, src, dst);
       return statusOk;
     }
     // The kernels read Perm: bring the CCS input into Perm order in dst first.
@@ -428,28 +513,23 @@ ZariStatus inverse_real(const typename K::Real* src, typename K::Real* dst, cons
       for (int64_t i = 2; i < N; ++i) st(dst + i, ld(src + i));
     st(dst, x0);
     if (N >= 2) st(dst + 1, xh);
-    SmallTables<T>::rinv(s, dst, dst);
+    E::template real_small<true>(s, dst, dst);
     return statusOk;
   }
   const T x0 = ld(src), xh = ld(src + (Ccs ? N : 1));
   const int m = order - 1;
-  SmallTables<T>::ccs(src, dst, 1 << m, s->inv_rec);
+  E::ccs(src, dst, 1 << m, s->inv_rec);
   st(dst, x0 + xh), st(dst + 1, x0 - xh);
-  if (p == Path::half) SmallTables<T>::cinv(s, dst, m);
-  else passes<K>(false, dst, dst, 1 << m, p, s, work);
+  complex_path<K, true>(dst, dst, m, p, s, work);
   return statusOk;
 }
 
-template <bool Forward>
+template <bool Inv>
 ZariStatus complex_32fc(const Zari32fc* src, Zari32fc* dst, const void* spec, Zari8u* work) {
   const FftSpec* s;
   if (const ZariStatus st = check<KindC32>(spec, src, dst, work, &s)) return st;
-  (void)work;
-  // Only the small kernels serve (Init refuses the other orders).
-  const float* in = reinterpret_cast<const float*>(src);
-  float* out = reinterpret_cast<float*>(dst);
-  if (Forward) SmallTables<float>::cfwd(s, in, out, s->order);
-  else SmallTables<float>::cinv_from(s, in, out, s->order);
+  complex_path<KindC32, Inv>(reinterpret_cast<const float*>(src), reinterpret_cast<float*>(dst),
+                             s->order, path_of(KindC32::limits(), s->order), s, work);
   return statusOk;
 }
 
@@ -519,12 +599,12 @@ ZariStatus ZB(zariFFTInv_CCSToR_32f)(const Zari32f* src, Zari32f* dst,
 ZariStatus ZB(zariFFTFwd_CToC_32fc)(const Zari32fc* src, Zari32fc* dst,
                                     const ZariFFTSpec_C_32fc* spec, Zari8u* work) {
   ZARI_MOVBE_SPLIT(zariFFTFwd_CToC_32fc, (src, dst, spec, work));
-  return complex_32fc<true>(src, dst, spec, work);
+  return complex_32fc<false>(src, dst, spec, work);
 }
 ZariStatus ZB(zariFFTInv_CToC_32fc)(const Zari32fc* src, Zari32fc* dst,
                                     const ZariFFTSpec_C_32fc* spec, Zari8u* work) {
   ZARI_MOVBE_SPLIT(zariFFTInv_CToC_32fc, (src, dst, spec, work));
-  return complex_32fc<false>(src, dst, spec, work);
+  return complex_32fc<true>(src, dst, spec, work);
 }
 
 ZariStatus ZB(ownsFFTGetBufSize_R_32f)(const ZariFFTSpec_R_32f* spec, int* size) {

@@ -192,6 +192,32 @@ inline V twiddle(V v, V c_re, V c_im) {
   return Inv ? msub(v, c_re, h) : madd(v, c_re, h);
 }
 
+// Radix-8 butterfly of eight lanes-wide columns after its first layer (a = u0 +- u4,
+// b = u1 +- u5, c = u6 +- u2, d = u7 +- u3), so that a scaled kernel can fold its scaling into
+// that layer; cc holds sqrt(1/2).
+template <bool Inv, class V>
+inline void radix8_tail(V a0, V a1, V b0, V b1, V c0, V c1, V d0, V d1, V cc, V out[8]) {
+  const V e0 = add(a0, c0), e1 = sub(a0, c0), f0 = add(b0, d0), f1 = sub(d0, b0);
+  out[0] = add(e0, f0);
+  out[4] = sub(e0, f0);
+  const V g = mul_mi(f1);
+  out[2] = Inv ? add(e1, g) : sub(e1, g);
+  out[6] = Inv ? sub(e1, g) : add(e1, g);
+  const V q = mul(cc, d1);
+  const V r1 = madd(cc, b1, q), r0 = nmadd(cc, b1, q);
+  const V s0 = add(r0, c1), s1 = sub(r0, c1), t0 = add(r1, a1), t1 = sub(a1, r1);
+  const V h0 = mul_mi(s0), h1 = mul_mi(s1);
+  out[1] = Inv ? add(t0, h0) : sub(t0, h0);
+  out[7] = Inv ? sub(t0, h0) : add(t0, h0);
+  out[3] = Inv ? add(t1, h1) : sub(t1, h1);
+  out[5] = Inv ? sub(t1, h1) : add(t1, h1);
+}
+template <bool Inv, class V>
+inline void radix8(const V u[8], V cc, V out[8]) {
+  radix8_tail<Inv>(add(u[0], u[4]), sub(u[0], u[4]), add(u[1], u[5]), sub(u[1], u[5]),
+                   add(u[6], u[2]), sub(u[6], u[2]), add(u[7], u[3]), sub(u[7], u[3]), cc, out);
+}
+
 }  // namespace s32
 ZARI_BUILD_END
 

@@ -16,29 +16,6 @@ using namespace s32;
 constexpr uint32_t kCos[8] = {0x3F800000u, 0x3F7B14BEu, 0x3F6C835Eu, 0x3F54DB31u,
                               0x3F3504F3u, 0x3F0E39DAu, 0x3EC3EF15u, 0x3E47C5C2u};
 
-// Radix-8 over the columns; every lane is its own 8-point transform.
-template <bool Inv, class V>
-inline void radix8(const V t[8], V out[8], V cc) {
-  const V a04 = add(t[0], t[4]), s04 = sub(t[0], t[4]);
-  const V a15 = add(t[1], t[5]), d15 = sub(t[1], t[5]);
-  const V a26 = add(t[2], t[6]), d62 = sub(t[6], t[2]);
-  const V a37 = add(t[3], t[7]), d73 = sub(t[7], t[3]);
-  const V e0 = add(a04, a26), e2 = sub(a04, a26), o0 = add(a15, a37), o2 = sub(a37, a15);
-  out[0] = add(e0, o0);
-  out[4] = sub(e0, o0);
-  const V u = mul_mi(o2);
-  out[2] = Inv ? add(e2, u) : sub(e2, u);
-  out[6] = Inv ? sub(e2, u) : add(e2, u);
-  const V m7 = mul(cc, d73);
-  const V p = madd(cc, d15, m7), q = nmadd(cc, d15, m7);
-  const V r1 = add(s04, p), r2 = sub(s04, p), i1 = add(q, d62), i2 = sub(q, d62);
-  const V j1 = mul_mi(i1), j2 = mul_mi(i2);
-  out[1] = Inv ? add(r1, j1) : sub(r1, j1);
-  out[7] = Inv ? sub(r1, j1) : add(r1, j1);
-  out[3] = Inv ? add(r2, j2) : sub(r2, j2);
-  out[5] = Inv ? sub(r2, j2) : add(r2, j2);
-}
-
 // Builds a twiddle row pair from exponents of W = e^(-2 pi i / 32), one per complex lane.
 template <int Lanes>
 struct RowPair {
@@ -99,8 +76,8 @@ inline void fft32(const Zari32fc* src, Zari32fc* dst, float scale) {
   for (int l = 1; l < 8; ++l) u[l] = tw<Inv>(u[l], kURow[l]);
   const v4 cc = row4(kCC);
   v4 xt[8], xu[8];  // xt[p] = (X[4p], X[4p+1]), xu[p] = (X[4p+2], X[4p+3])
-  radix8<Inv>(t, xt, cc);
-  radix8<Inv>(u, xu, cc);
+  radix8<Inv>(t, cc, xt);
+  radix8<Inv>(u, cc, xu);
   if (Scaled) {
     const v4 s = _mm_set1_ps(scale);
     for (int p = 0; p < 8; ++p) {
@@ -168,7 +145,7 @@ inline void fft32(const Zari32fc* src, Zari32fc* dst, float scale) {
     transpose4(y[0], y[1], y[2], y[3]);  // lane q of t[l] is row q, column l
   }
   v8 x[8];
-  radix8<Inv>(t, x, wide(kCC));
+  radix8<Inv>(t, wide(kCC), x);
   for (int p = 0; p < 8; ++p) store8<Aligned>(dst + 4 * p, x[p]);
 }
 

@@ -49,31 +49,6 @@ inline v8 tw(v8 v, int r) {
   return twiddle<Inv>(v, row8(kRows[r].re), row8(kRows[r].im));
 }
 
-// Radix-8 butterfly after its first layer (a = u0 +- u4, b = u1 +- u5, c = u6 +- u2,
-// d = u7 +- u3).
-template <bool Inv>
-inline void radix8_tail(v8 a0, v8 a1, v8 b0, v8 b1, v8 c0, v8 c1, v8 d0, v8 d1, v8 cc,
-                        v8 out[8]) {
-  const v8 e0 = add(a0, c0), e1 = sub(a0, c0), f0 = add(b0, d0), f1 = sub(d0, b0);
-  out[0] = add(e0, f0);
-  out[4] = sub(e0, f0);
-  const v8 g = mul_mi(f1);
-  out[2] = Inv ? add(e1, g) : sub(e1, g);
-  out[6] = Inv ? sub(e1, g) : add(e1, g);
-  const v8 q = mul(cc, d1);
-  const v8 r1 = madd(cc, b1, q), r0 = nmadd(cc, b1, q);
-  const v8 s0 = add(r0, c1), s1 = sub(r0, c1), t0 = add(r1, a1), t1 = sub(a1, r1);
-  const v8 h0 = mul_mi(s0), h1 = mul_mi(s1);
-  out[1] = Inv ? add(t0, h0) : sub(t0, h0);
-  out[7] = Inv ? sub(t0, h0) : add(t0, h0);
-  out[3] = Inv ? add(t1, h1) : sub(t1, h1);
-  out[5] = Inv ? sub(t1, h1) : add(t1, h1);
-}
-template <bool Inv>
-inline void radix8(const v8 u[8], v8 cc, v8 out[8]) {
-  radix8_tail<Inv>(add(u[0], u[4]), sub(u[0], u[4]), add(u[1], u[5]), sub(u[1], u[5]),
-                   add(u[6], u[2]), sub(u[6], u[2]), add(u[7], u[3]), sub(u[7], u[3]), cc, out);
-}
 // The first layer of a scaled twin: rows m = 4..7 scaled and rounded, rows 0..3 scaled inside
 // the first sums where the build fuses (and rounded on their own where it does not).
 template <bool Inv>

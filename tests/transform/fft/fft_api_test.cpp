@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "core/cpu.h"
@@ -36,9 +38,19 @@ struct Api {
   ZariStatus (*inv_c32)(const Zari32fc*, Zari32fc*, const ZariFFTSpec_C_32fc*, Zari8u*);
   ZariStatus (*buf_r32)(const ZariFFTSpec_R_32f*, int*);
   ZariStatus (*buf_c32)(const ZariFFTSpec_C_32fc*, int*);
+  // The blocked large FFT's size queries; null in a build that has no large FFT yet.
+  ZariStatus (*large64)(int, int32_t*, int32_t*, int32_t*);
+  ZariStatus (*large32)(int, int32_t*, int32_t*, int32_t*);
 };
 void PrintTo(const Api& a, std::ostream* os) { *os << a.build; }
 
+// The large FFT's routine of a build, or null where its ZARI_LARGE_DRIVER is 0.
+#define LARGE_FN_0(b, name) nullptr
+#define LARGE_FN_1(b, name) &zari::b::ZARI_CAT(b, ZARI_CAT(ZARI_CAT(ZARI_OWNS_STEM, b), name))
+#define LARGE_FN2(on, b, name) LARGE_FN_##on(b, name)
+#define LARGE_FN1(on, b, name) LARGE_FN2(on, b, name)
+#define LARGE_ON(b) ZARI_LARGE_DRIVER_##b
+#define LARGE_FN(b, name) LARGE_FN1(LARGE_ON(b), b, name)
 #define API_ROW(b)                                                                          \
   Api{#b, &zari::b::b##_zariFFTGetSize_R_64f, &zari::b::b##_zariFFTGetSize_R_32f,             \
       &zari::b::b##_zariFFTGetSize_C_32fc, &zari::b::b##_zariFFTInit_R_64f,                   \
@@ -46,7 +58,8 @@ void PrintTo(const Api& a, std::ostream* os) { *os << a.build; }
       &zari::b::b##_zariFFTFwd_RToPerm_64f, &zari::b::b##_zariFFTInv_PermToR_64f,             \
       &zari::b::b##_zariFFTFwd_RToPerm_32f, &zari::b::b##_zariFFTInv_CCSToR_32f,              \
       &zari::b::b##_zariFFTFwd_CToC_32fc, &zari::b::b##_zariFFTInv_CToC_32fc,                 \
-      &zari::b::b##_ownsFFTGetBufSize_R_32f, &zari::b::b##_ownsFFTGetBufSize_C_32fc},
+      &zari::b::b##_ownsFFTGetBufSize_R_32f, &zari::b::b##_ownsFFTGetBufSize_C_32fc,          \
+      LARGE_FN(b, getSizeTwd_Large_64f), LARGE_FN(b, getSizesTwd_Large_32f)},
 const Api kApis[] = {ZARI_FOR_EACH_FFT_BUILD(API_ROW)};
 #undef API_ROW
 
@@ -145,8 +158,16 @@ TEST_P(FftApi, SizeFiguresFollowThePathOfEachOrder) {
         EXPECT_EQ(i, order > 10 ? (dbl ? 2 * N : N) + 128 : 0);
         const bool sse3_in_place = b == "sse3" && k == R64 && order > l.radix4;
         EXPECT_EQ(w, sse3_in_place ? 0 : tw * M + 64);
+      } else if (a.large64) {
+        // The large FFT's own figures for the complex order, added in as they come.
+        int32_t sl = -1, il = -1, wl = -1;
+        ASSERT_EQ((dbl ? a.large64 : a.large32)(int(order - (k != C32)), &sl, &il, &wl), statusOk);
+        EXPECT_EQ(st, statusOk);
+        EXPECT_EQ(s, sl + 2 * rec + 256);
+        EXPECT_EQ(i, il + (dbl ? 2 * N : N) + 128);
+        EXPECT_EQ(w, wl > 0 ? wl + 64 : 0);
       } else {
-        // The blocked large FFT is not in this library yet: no figure to give, nothing written.
+        // A build without the blocked large FFT: no figure to give, nothing written.
         EXPECT_EQ(st, statusBadSize);
         EXPECT_EQ(s, -1); EXPECT_EQ(i, -1); EXPECT_EQ(w, -1);
       }
@@ -270,14 +291,15 @@ TEST_P(FftApi, FailedInitLeavesNoSpecThatPassesTheIdCheck) {
       // Above order 10 the init buffer is required, before any path question.
       {R64, 11, 8, false, statusNullPointer}, {R32, 12, 1, false, statusNullPointer},
       {C32, 11, 2, false, statusNullPointer},
-      // Orders whose engine is not in the library yet.
-      {R32, 9, 4, true, statusBadSize},     {C32, 8, 8, true, statusBadSize},
+      // Large orders of a build without the blocked large FFT.
       {R64, 20, 8, true, statusBadSize},    {R32, 20, 1, true, statusBadSize},
+      {C32, 20, 4, true, statusBadSize},
   };
   std::vector<unsigned char> mem(4096), ib(1 << 16);
   std::vector<double> d(1 << 21, 1.0);
   std::vector<float> f(1 << 21, 1.0f);
   for (const Row& r : rows) {
+    if (r.want == statusBadSize && a.large64) continue;
     SCOPED_TRACE(::testing::Message() << kKindName[r.kind] << " order " << r.order << " flag "
                                       << r.flag);
     // A stale valid id in the memory must not survive the failure either.
@@ -379,6 +401,25 @@ std::vector<zari_test::cld> reference(const std::vector<zari_test::cld>& x, int 
   return a;
 }
 
+// The reference of one input, computed once: the inputs depend only on the kind, order and
+// direction, so every build and case shares it.
+template <class Make>
+const std::vector<long double>& cached(Kind k, int order, bool forward, Make make) {
+  static std::map<std::tuple<int, int, bool>, std::vector<long double>> memo;
+  auto it = memo.find({k, order, forward});
+  if (it == memo.end()) it = memo.emplace(std::make_tuple(int(k), order, forward), make()).first;
+  return it->second;
+}
+
+// The orders a build transforms here: every path up to the in-place one, and with the large FFT
+// the large orders up to what a test run holds in its time and memory; the orders above run as
+// the opt-in test.
+constexpr int kCiTop = 20;
+int tested_top(const Api& a, Kind k) {
+  const Limits l = limits(a.build, k);
+  return a.large64 ? std::min(l.top, kCiTop) : l.in_place;
+}
+
 // Relative rms error bound: a small multiple of eps * log2 N (at least one step).
 template <class T>
 long double bound(int order) {
@@ -409,9 +450,7 @@ long double scale_for(int flag, bool forward, int order) {
 template <class T>
 void real_round(const Api& a, Kind k, long double* worst) {
   const bool dbl = k == R64;
-  // The orders served: every path up to the in-place one for R_64f, the fixed-size and
-  // half-length kernels for R_32f.
-  const int top = dbl ? limits(a.build, k).in_place : limits(a.build, k).half;
+  const int top = tested_top(a, k);
   for (int order = 0; order <= top; ++order) {
     const size_t N = size_t(1) << order;
     int spec_size, init_size, work_size;
@@ -445,9 +484,11 @@ void real_round(const Api& a, Kind k, long double* worst) {
 
       // Forward: N reals to Perm.
       const std::vector<T> x = zari_test::random_values<T>(N, 100 + order);
-      std::vector<zari_test::cld> xc(N);
-      for (size_t i = 0; i < N; ++i) xc[i] = (long double)x[i];
-      std::vector<long double> want = perm_of(reference(xc, -1));
+      std::vector<long double> want = cached(k, order, true, [&] {
+        std::vector<zari_test::cld> xc(N);
+        for (size_t i = 0; i < N; ++i) xc[i] = (long double)x[i];
+        return perm_of(reference(xc, -1));
+      });
       const long double sf = scale_for(c.flag, true, order);
       for (auto& v : want) v *= sf;
       Guarded<T> src(N, c.src_off), dst(N, c.in_place ? c.src_off : c.dst_off);
@@ -469,11 +510,15 @@ void real_round(const Api& a, Kind k, long double* worst) {
 
       // Inverse: a Perm (R_64f) or CCS (R_32f) spectrum to N reals. CCS's unread slots hold NaN.
       const std::vector<T> p = zari_test::random_values<T>(N, 200 + order);
-      std::vector<long double> pl(p.begin(), p.end());
-      const std::vector<zari_test::cld> xr = reference(spectrum_of_perm(pl), +1);
-      std::vector<long double> want_x(N);
+      std::vector<long double> want_x = cached(k, order, false, [&] {
+        std::vector<long double> pl(p.begin(), p.end());
+        const std::vector<zari_test::cld> xr = reference(spectrum_of_perm(pl), +1);
+        std::vector<long double> r(N);
+        for (size_t i = 0; i < N; ++i) r[i] = xr[i].real();
+        return r;
+      });
       const long double si = scale_for(c.flag, false, order);
-      for (size_t i = 0; i < N; ++i) want_x[i] = xr[i].real() * si;
+      for (auto& v : want_x) v *= si;
       const size_t in_len = dbl ? N : N + 2;
       std::vector<T> in(in_len);
       if (dbl) {
@@ -523,37 +568,56 @@ TEST_P(FftApi, RealTransformsMatchTheReference) {
 TEST_P(FftApi, ComplexTransformsMatchTheReference) {
   const Api& a = GetParam();
   long double worst = 0;
-  const int top = limits(a.build, C32).kernel;
+  const int top = tested_top(a, C32);
   for (int order = 0; order <= top; ++order) {
     const size_t N = size_t(1) << order;
+    int spec_size, init_size, work_size;
+    ASSERT_EQ(get_size(a, C32, order, 8, &spec_size, &init_size, &work_size), statusOk);
+    const std::vector<float> v = zari_test::random_values<float>(2 * N, 300 + order);
     for (const Case& c : kCases) {
+      std::vector<unsigned char> mem(spec_size + c.work_off);
+      void* spec = nullptr;
+      {
+        std::vector<unsigned char> ib(init_size + 1);
+        ASSERT_EQ(init(a, C32, &spec, order, c.flag, 0, mem.data() + c.work_off,
+                       init_size ? ib.data() + c.dst_off % 64 : nullptr),
+                  statusOk);
+        std::memset(ib.data(), 0xEE, ib.size());
+      }
+      Guarded<unsigned char> work(std::max(work_size, 1), c.work_off);
+      Zari8u* wb = work_size == 0 && order % 2 ? nullptr : work.data();
       for (bool forward : {true, false}) {
         SCOPED_TRACE(::testing::Message() << "order " << order << " flag " << c.flag
                                           << (forward ? " forward" : " inverse")
                                           << (c.in_place ? " in place" : " out of place"));
-        std::vector<unsigned char> mem(208 + 64);
-        void* spec = nullptr;
-        ASSERT_EQ(init(a, C32, &spec, order, c.flag, 0, mem.data() + c.work_off, nullptr), statusOk);
-        const std::vector<float> v = zari_test::random_values<float>(2 * N, 300 + order);
-        std::vector<zari_test::cld> xc(N);
-        for (size_t i = 0; i < N; ++i) xc[i] = zari_test::cld(v[2 * i], v[2 * i + 1]);
-        const auto X = zari_test::reference_dft(xc, forward ? -1 : +1);
+        std::vector<long double> want = cached(C32, order, forward, [&] {
+          std::vector<zari_test::cld> xc(N);
+          for (size_t i = 0; i < N; ++i) xc[i] = zari_test::cld(v[2 * i], v[2 * i + 1]);
+          const auto X = reference(xc, forward ? -1 : +1);
+          std::vector<long double> r(2 * N);
+          for (size_t i = 0; i < N; ++i) r[2 * i] = X[i].real(), r[2 * i + 1] = X[i].imag();
+          return r;
+        });
         const long double sf = scale_for(c.flag, forward, order);
-        std::vector<long double> want(2 * N);
-        for (size_t i = 0; i < N; ++i) want[2 * i] = X[i].real() * sf, want[2 * i + 1] = X[i].imag() * sf;
+        for (auto& w : want) w *= sf;
         Guarded<float> src(2 * N, c.src_off), dst(2 * N, c.dst_off);
         src.fill(v);
         float* out = c.in_place ? src.data() : dst.data();
         auto fn = forward ? a.fwd_c32 : a.inv_c32;
+        auto* cs = static_cast<ZariFFTSpec_C_32fc*>(spec);
+        if (work_size > 0)
+          EXPECT_EQ(fn(reinterpret_cast<const Zari32fc*>(src.data()),
+                       reinterpret_cast<Zari32fc*>(out), cs, nullptr),
+                    statusNullPointer);
         ASSERT_EQ(fn(reinterpret_cast<const Zari32fc*>(src.data()), reinterpret_cast<Zari32fc*>(out),
-                     static_cast<ZariFFTSpec_C_32fc*>(spec), nullptr),
+                     cs, wb),
                   statusOk);
         const std::vector<float> got = c.in_place ? src.values() : dst.values();
         const long double e = rel_rms(got, want);
         EXPECT_LE(e, bound<float>(order));
         worst = std::max(worst, e / (std::numeric_limits<float>::epsilon() * std::max(1, order)));
         if (!c.in_place) EXPECT_TRUE(zari_test::same_bits(src.values().data(), v.data(), 2 * N));
-        EXPECT_TRUE(src.guards_intact() && dst.guards_intact());
+        EXPECT_TRUE(src.guards_intact() && dst.guards_intact() && work.guards_intact());
       }
     }
   }

@@ -18,24 +18,10 @@ namespace {
 using zari_test::Guarded;
 using zari_test::SmallTables;
 
-uint32_t bits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
 float from_bits(uint32_t u) { return zari_test::model::bits_f(u); }
 
-struct Call {
-  int order;
-  bool inv;
-  bool scaled;
-  float scale;
-};
-
-std::ostream& operator<<(std::ostream& os, const Call& c) {
-  return os << (1 << c.order) << "-point real " << (c.inv ? "inverse" : "forward")
-            << (c.scaled ? " scaled by " : "") << (c.scaled ? std::to_string(c.scale) : "");
-}
+using zari_test::bits;
+using zari_test::Call;
 
 void call(const SmallTables& t, const Call& c, const float* src, float* dst) {
   if (c.scaled)

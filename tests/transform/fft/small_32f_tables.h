@@ -2,6 +2,9 @@
 #ifndef ZARI_TESTS_FFT_SMALL_32F_TABLES_H
 #define ZARI_TESTS_FFT_SMALL_32F_TABLES_H
 
+#include <cstdint>
+#include <cstring>
+#include <ostream>
 #include <string>
 
 #include "support/builds.h"
@@ -38,6 +41,26 @@ inline std::ostream& operator<<(std::ostream& os, const SmallTables& t) { return
 inline const SmallTables kSmallTables[] = {ZARI_SMALL_TABLES(sse3),  ZARI_SMALL_TABLES(sse3m),
                                            ZARI_SMALL_TABLES(sse42), ZARI_SMALL_TABLES(avx),
                                            ZARI_SMALL_TABLES(avx2),  ZARI_SMALL_TABLES(avx512)};
+
+inline uint32_t bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+// One kernel call of a test case: which table entry, and the scale of a scaled twin.
+struct Call {
+  int order;
+  bool inv;
+  bool scaled;
+  float scale;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Call& c) {
+  return os << (1 << c.order) << "-point "
+            << (c.inv ? "inverse" : "forward") << (c.scaled ? " scaled by " : "")
+            << (c.scaled ? std::to_string(c.scale) : "");
+}
 
 }  // namespace zari_test
 

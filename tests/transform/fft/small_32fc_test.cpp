@@ -26,23 +26,9 @@ std::vector<C> random_c(int n, uint32_t seed) {
   return x;
 }
 
-uint32_t bits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
 
-struct Call {
-  int order;
-  bool inv;
-  bool scaled;
-  float scale;
-};
-
-std::ostream& operator<<(std::ostream& os, const Call& c) {
-  return os << (1 << c.order) << "-point " << (c.inv ? "inverse" : "forward")
-            << (c.scaled ? " scaled by " : "") << (c.scaled ? std::to_string(c.scale) : "");
-}
+using zari_test::bits;
+using zari_test::Call;
 
 // Runs one kernel from `src` to `dst` (which may be the same array).
 void call(const SmallTables& t, const Call& c, const Zari32fc* src, Zari32fc* dst) {

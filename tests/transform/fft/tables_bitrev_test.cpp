@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace zari_test::tables;
+
 using zari_test::BuildFn;
 
 using NormFn = void* (*)(int, int32_t*);
@@ -29,9 +31,6 @@ struct Dest {
     p = reinterpret_cast<int32_t*>(((base + 63) & ~uintptr_t(63)) + byte_offset);
   }
 };
-
-uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
-uintptr_t round64(uintptr_t a) { return (a + 63) & ~uintptr_t(63); }
 
 const BuildFn<NormFn> norm_rows[] = {ZARI_OWNS_ROWS(initTabBitRevNorm)};
 const BuildFn<NormFn> pair_rows[] = {ZARI_OWNS_ROWS(initTabBitRev)};

@@ -11,32 +11,7 @@
 
 namespace {
 
-template <class T>
-bool same(T a, T b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
-uintptr_t round64(uintptr_t a) { return (a + 63) & ~uintptr_t(63); }
-
-template <class T>
-std::vector<T> sine_table(int mb) {
-  const int64_t Q = (int64_t(1) << mb) / 4;
-  std::vector<T> S(Q + 1);
-  const long double pi = 3.141592653589793238462643383279502884L;
-  for (int64_t k = 0; k <= Q; ++k) S[k] = T(sinl(2 * pi * k / (int64_t(1) << mb)));
-  S[0] = 0, S[Q] = 1;
-  return S;
-}
-
-// (cos, -sin) of u/M of the circle, as sines from S over the whole circle.
-template <class T>
-T sine_at(const std::vector<T>& S, int64_t Q, int64_t u) {
-  if (u > 4 * Q) u -= 4 * Q;
-  if (u <= Q) return S[u];
-  if (u <= 2 * Q) return S[2 * Q - u];
-  if (u <= 3 * Q) return -S[u - 2 * Q];
-  return -S[4 * Q - u];
-}
+using namespace zari_test::tables;
 
 using Step64 = void* (*)(zari::FftTableFields*, int, const double*, int, int, void*);
 using Step32 = void* (*)(zari::FftTableFields*, int, const float*, int, int, void*);
@@ -67,7 +42,6 @@ const LargeRow rows[] = {
     {LARGE_FNS(sse42), 2, 4, 16, 17}, {LARGE_FNS(avx), 4, 8, 17, 18},
     {LARGE_FNS(avx2), 4, 8, 17, 18},  {LARGE_FNS(avx512), 4, 8, 17, 18},
 };
-
 
 class LargeTables : public ::testing::TestWithParam<LargeRow> {};
 

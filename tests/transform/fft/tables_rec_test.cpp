@@ -11,22 +11,7 @@
 
 namespace {
 
-template <class T>
-bool same(T a, T b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
-uintptr_t round64(uintptr_t a) { return (a + 63) & ~uintptr_t(63); }
-
-template <class T>
-std::vector<T> sine_table(int mb) {
-  const int64_t Q = (int64_t(1) << mb) / 4;
-  std::vector<T> S(Q + 1);
-  const long double pi = 3.141592653589793238462643383279502884L;
-  for (int64_t k = 0; k <= Q; ++k) S[k] = T(sinl(2 * pi * k / (int64_t(1) << mb)));
-  if (Q > 0) S[0] = 0, S[Q] = 1;
-  return S;
-}
+using namespace zari_test::tables;
 
 enum class Layout { interleaved, split2, swapped2, swapped_split4 };
 

@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace zari_test::tables;
+
 using zari_test::BuildFn;
 
 template <class T>
@@ -25,9 +27,6 @@ uint64_t bits(T x) {
     return b;
   }
 }
-
-uintptr_t addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
-uintptr_t round64(uintptr_t a) { return (a + 63) & ~uintptr_t(63); }
 
 // A destination `offset` bytes past a 64-byte boundary, prefilled with a pattern no table holds.
 template <class T>
@@ -44,18 +43,6 @@ struct Dest {
     return true;
   }
 };
-
-// sin(2*pi*k/2^mb), k = 0..2^mb/4, in long double, rounded to T: a stand-in for any sine table
-// (the builders only copy its elements).
-template <class T>
-std::vector<T> sine_table(int mb) {
-  const int64_t Q = (int64_t(1) << mb) / 4;
-  std::vector<T> S(Q + 1);
-  const long double pi = 3.141592653589793238462643383279502884L;
-  for (int64_t k = 0; k <= Q; ++k) S[k] = T(sinl(2 * pi * k / (int64_t(1) << mb)));
-  if (Q > 0) S[0] = 0, S[Q] = 1;
-  return S;
-}
 
 // ---- Fixed order-10 tables and the sine builders -------------------------------------------
 
@@ -214,16 +201,6 @@ INSTANTIATE_TEST_SUITE_P(Builds, SineTableAboveTen, ::testing::ValuesIn(vm_rows)
 
 // ---- Per-stage twiddle tables -----------------------------------------------------------------
 
-// An angle t in units of 2*pi/2^mb as sines: cos = sin(t + Q), -sin = -sin(t), with sin taken
-// from S over the whole circle (t up to 5Q). Every value is then an element of S or its negation.
-template <class T>
-T sine_at(const std::vector<T>& S, int64_t Q, int64_t u) {
-  if (u > 4 * Q) u -= 4 * Q;
-  if (u <= Q) return S[u];
-  if (u <= 2 * Q) return S[2 * Q - u];
-  if (u <= 3 * Q) return -S[u - 2 * Q];
-  return -S[4 * Q - u];
-}
 template <class T>
 void expected_factor(const std::vector<T>& S, int64_t Q, int64_t t, T* re, T* im) {
   *re = sine_at(S, Q, t + Q);
