@@ -3,8 +3,9 @@
 // Every iteration is about one second of audio at 48 kHz (whole blocks); the CPU time is the
 // whole process's, which takes in the peers' worker threads, and items are stereo frames, so
 // the CPU share of real time is 48000 / items_per_second.
-// The counter worst_block_us is the longest single block: what an audio callback must absorb,
-// and what spreading the multiply-adds over a partition's period is for.
+// The counters worst_block_us (wall clock) and worst_block_cpu_us (the calling thread's CPU time)
+// are the longest single block: what an audio callback must absorb, and what spreading the
+// multiply-adds over a partition's period is for.
 #include <benchmark/benchmark.h>
 
 #include <zita-convolver.h>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <random>
 #include <sched.h>
+#include <time.h>
 #include <sstream>
 #include <vector>
 
@@ -99,6 +101,15 @@ struct Juce {
   }
 };
 
+// The calling thread's CPU time: unlike the wall clock, it does not count the time the thread
+// was preempted, which on a loaded machine swamps the block times. It does not count other
+// threads either (zita-convolver's workers).
+double thread_cpu_us() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
 template <class Engine>
 void convolve(benchmark::State& state) {
   const int B = static_cast<int>(state.range(0));
@@ -130,13 +141,15 @@ void convolve(benchmark::State& state) {
   }
 
   const int blocks = secondOfAudio / B;  // a second, or the whole blocks short of it
-  double worst = 0;
+  double worst = 0, worstCpu = 0;
   for (auto _ : state) {
     for (int k = 0; k < blocks; ++k) {
       for (int c = 0; c < 2; ++c) block.copyFrom(c, 0, input, c, k * B, B);
+      const double cpuStart = thread_cpu_us();
       const auto start = std::chrono::steady_clock::now();
       engine.process(block);
       const auto stop = std::chrono::steady_clock::now();
+      worstCpu = std::max(worstCpu, thread_cpu_us() - cpuStart);
       worst = std::max(worst, std::chrono::duration<double, std::micro>(stop - start).count());
     }
     benchmark::DoNotOptimize(block.getReadPointer(0));
@@ -144,6 +157,7 @@ void convolve(benchmark::State& state) {
   // Frames processed; the CPU share of real time is rate / items_per_second.
   state.SetItemsProcessed(state.iterations() * blocks * B);
   state.counters["worst_block_us"] = worst;
+  state.counters["worst_block_cpu_us"] = worstCpu;
   state.counters["block_us"] = B * 1e6 / rate;
 }
 
