@@ -392,56 +392,65 @@ TEST (Processor, PathsFollowTheResponseResampledToTheHostRate)
     }
 
     // Wet against the direct convolution, and the fade into the delayed dry signal.
-    const double rate = 48000.0;
-    const int block = 480, blocks = 15, fadeBlock = 8;
-    VelmoraAudioProcessor processor;
-    prepare (processor, rate, block);
-    const auto [ir, irRate] = [&processor] {
-        CapturedStreams quiet;
-        return processor.getCurrentIR();
-    }();
-    ASSERT_EQ (ir.getNumSamples(), 24000);
-    const auto M = static_cast<std::uint64_t> (ir.getNumSamples());
-    const auto L = static_cast<std::uint64_t> (static_cast<double> (M) * rate / irRate);
-    std::vector<double> in (M), resampled (L);
-    for (std::uint64_t i = 0; i < M; ++i)
-        in[i] = ir.getSample (0, static_cast<int> (i));
-    resampler::Resampler (irRate, rate, 256).oneshot (256, in.data(), M, resampled.data(), L);
-    float s0 = 0, s1 = 0;
-    for (std::uint64_t i = 0; i < M; ++i)
-        s0 += ir.getSample (0, static_cast<int> (i));
-    std::vector<float> h (resampled.begin(), resampled.end());
-    for (float v : h)
-        s1 += v;
-    const float g = s0 / s1;
-    for (float& v : h)
-        v *= g;
-
-    const auto x = noise (2, blocks * block, 77);
-    double worst = 0, peak = 0;
-    for (int b = 0; b < blocks; ++b)
+    for (const int block : { 480 })
     {
-        juce::AudioBuffer<float> input (2, block);
-        for (int ch = 0; ch < 2; ++ch)
-            input.copyFrom (ch, 0, x, ch, b * block, block);
-        processor.processingEnabled = b < fadeBlock;
-        const auto out = run (processor, input);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < block; ++i)
-            {
-                const int t = b * block + i;
-                double wet = 0;
-                for (int k = 0; k <= t && k < static_cast<int> (L); ++k)
-                    wet += static_cast<double> (h[static_cast<std::size_t> (k)]) * x.getSample (ch, t - k);
-                const double dry = t >= static_cast<int> (L / 2) ? x.getSample (ch, t - static_cast<int> (L / 2)) : 0.0;
-                const double fall = 1.0 - static_cast<double> (i) / block;
-                const double mixed = b < fadeBlock ? wet : b == fadeBlock ? wet * fall + dry * (1.0 - fall) : dry;
-                const double want = mixed * outputGain();
-                worst = std::max (worst, std::abs (out.getSample (ch, i) - want));
-                peak = std::max (peak, std::abs (want));
-            }
+        SCOPED_TRACE ("wet and fade, block " + std::to_string (block));
+        const double rate = 48000.0;
+        VelmoraAudioProcessor processor;
+        prepare (processor, rate, block);
+        const auto [ir, irRate] = [&processor] {
+            CapturedStreams quiet;
+            return processor.getCurrentIR();
+        }();
+        ASSERT_EQ (ir.getNumSamples(), 24000);
+        const auto M = static_cast<std::uint64_t> (ir.getNumSamples());
+        const auto L = static_cast<std::uint64_t> (static_cast<double> (M) * rate / irRate);
+        std::vector<double> in (M), resampled (L);
+        for (std::uint64_t i = 0; i < M; ++i)
+            in[i] = ir.getSample (0, static_cast<int> (i));
+        resampler::Resampler (irRate, rate, 256).oneshot (256, in.data(), M, resampled.data(), L);
+        float s0 = 0, s1 = 0;
+        for (std::uint64_t i = 0; i < M; ++i)
+            s0 += ir.getSample (0, static_cast<int> (i));
+        std::vector<float> h (resampled.begin(), resampled.end());
+        for (float v : h)
+            s1 += v;
+        const float g = s0 / s1;
+        for (float& v : h)
+            v *= g;
+
+        // The response's energy lies around its middle, as the dry delay does: the wet signal
+        // runs past it before processing is switched off, and the dry one shows after the fade.
+        const int fadeBlock = (static_cast<int> (L / 2) + 1500) / block, blocks = fadeBlock + 4;
+        const auto x = noise (2, blocks * block, 77);
+        double worst = 0, peak = 0, wetPeak = 0, dryPeak = 0;
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::AudioBuffer<float> input (2, block);
+            for (int ch = 0; ch < 2; ++ch)
+                input.copyFrom (ch, 0, x, ch, b * block, block);
+            processor.processingEnabled = b < fadeBlock;
+            const auto out = run (processor, input);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < block; ++i)
+                {
+                    const int t = b * block + i;
+                    double wet = 0;
+                    for (int k = 0; b <= fadeBlock && k <= t && k < static_cast<int> (L); ++k)
+                        wet += static_cast<double> (h[static_cast<std::size_t> (k)]) * x.getSample (ch, t - k);
+                    const double dry = t >= static_cast<int> (L / 2) ? x.getSample (ch, t - static_cast<int> (L / 2)) : 0.0;
+                    const double fall = 1.0 - static_cast<double> (i) / block;
+                    const double mixed = b < fadeBlock ? wet : b == fadeBlock ? wet * fall + dry * (1.0 - fall) : dry;
+                    const double want = mixed * outputGain();
+                    worst = std::max (worst, std::abs (out.getSample (ch, i) - want));
+                    peak = std::max (peak, std::abs (want));
+                    auto& pathPeak = b < fadeBlock ? wetPeak : dryPeak;
+                    pathPeak = std::max (pathPeak, std::abs (want));
+                }
+        }
+        EXPECT_GT (wetPeak, 0.1);
+        EXPECT_GT (dryPeak, 0.1);
+        EXPECT_LE (worst, 1e-5 * peak);
     }
-    EXPECT_GT (peak, 0.1);
-    EXPECT_LE (worst, 1e-5 * peak);
 }
 } // namespace
