@@ -81,7 +81,8 @@ Resampler::Resampler(double source_rate, double destination_rate, int max_input_
 std::uint64_t Resampler::last_read(std::uint64_t L) const {
   const long double x = static_cast<long double>(L - 1) * (2 * static_cast<long double>(source_rate_)) /
                         static_cast<long double>(destination_rate_);
-  return static_cast<std::uint64_t>(std::floor(x)) + H + middle_;
+  // One more: x may round down across a whole number that the exact positions of read() reach.
+  return static_cast<std::uint64_t>(std::floor(x)) + 1 + H + middle_;
 }
 
 void Resampler::oneshot(int max_input_per_call, const double* in, std::uint64_t M, double* out, std::uint64_t L) {

@@ -32,7 +32,7 @@ class Resampler {
   void filter(const double* in, std::uint64_t M, std::vector<double>& c);
   // Step 2: out[j] read from c at position 2 j r / R.
   void read(const std::vector<double>& c, double* out, std::uint64_t L) const;
-  // The last index of c that reading L outputs touches.
+  // An index of c at or past the last that reading L outputs touches.
   std::uint64_t last_read(std::uint64_t L) const;
 
   double source_rate_;

@@ -275,6 +275,7 @@ ZariStatus init(Handle** out, int order, int flag, int hint, Zari8u* mem, Zari8u
       s->twiddle = f.tables.twiddle;
       for (int d = 0; d < 3; ++d) s->level[d] = f.tables.level[d];
       s->work_bytes = f.tables.work_bytes;
+      s->radix2[0] = f.radix2;
       cur = static_cast<unsigned char*>(end);
 #endif
     } else {
@@ -449,6 +450,7 @@ FftLargeFields large_view(const FftSpec* s) {
   f.tables.twiddle = const_cast<void*>(s->twiddle);
   for (int d = 0; d < 3; ++d) f.tables.level[d] = const_cast<void*>(s->level[d]);
   f.tables.work_bytes = s->work_bytes;
+  f.radix2 = s->radix2[0];
   return f;
 }
 

@@ -7,21 +7,22 @@
 // points.
 #ifndef ZARI_FFT_LARGE_NAMES
 #define ZARI_FFT_LARGE_NAMES
-// 1 in the builds that carry the last-stage radix-8 column passes.
-#define ZARI_LARGE_LAST8_sse3 0
-#define ZARI_LARGE_LAST8_sse3m 0
-#define ZARI_LARGE_LAST8_sse42 1
+// The last-stage radix-8 column passes a build carries: 1 the single-precision ones, 3 both
+// precisions, 0 none.
+#define ZARI_LARGE_LAST8_sse3 1
+#define ZARI_LARGE_LAST8_sse3m 3
+#define ZARI_LARGE_LAST8_sse42 3
 #define ZARI_LARGE_LAST8_avx 0
 #define ZARI_LARGE_LAST8_avx2 0
 #define ZARI_LARGE_LAST8_avx512 0
 #define ZARI_LARGE_LAST8 ZARI_CAT(ZARI_LARGE_LAST8, ZARI_BUILD)
 // 1 in the builds whose drivers, size queries and table builders are here.
-#define ZARI_LARGE_DRIVER_sse3 0
-#define ZARI_LARGE_DRIVER_sse3m 0
+#define ZARI_LARGE_DRIVER_sse3 1
+#define ZARI_LARGE_DRIVER_sse3m 1
 #define ZARI_LARGE_DRIVER_sse42 1
 #define ZARI_LARGE_DRIVER_avx 1
 #define ZARI_LARGE_DRIVER_avx2 1
-#define ZARI_LARGE_DRIVER_avx512 0
+#define ZARI_LARGE_DRIVER_avx512 1
 #define ZARI_LARGE_DRIVER ZARI_CAT(ZARI_LARGE_DRIVER, ZARI_BUILD)
 
 #include "fft/tables_spec.h"
@@ -36,6 +37,9 @@ struct FftLargeFields {
   float scale_32f;    // the factor of a 32-bit spec
   const int32_t* bitrev;
   FftTableFields tables;  // per-stage twiddles, level tables by depth, work-buffer bytes
+  // The radix-2 table of the one order the sse3 double build joins from two halves (e^(-2 pi i
+  // k/N), k < N/4, interleaved); written by that build's table builder only.
+  const void* radix2;
 };
 }  // namespace zari
 #endif
@@ -89,7 +93,7 @@ void ZOWNS(cFftFwd_Blk_R2_32fc)(Zari32fc* data, int64_t n, int64_t len, const Za
 void ZOWNS(cFftInv_Blk_R2_32fc)(Zari32fc* data, int64_t n, int64_t len, const Zari32fc* table,
                                 int c);
 
-#if ZARI_LARGE_LAST8
+#if ZARI_LARGE_LAST8 & 2
 // The last radix-8 stage of an 8a-point transform: src holds eight rows of a points in the
 // split-block layout, row r the a-point spectrum of residue r; columns 0 .. count-1 of the
 // result X[q*a + k] go to dst interleaved (dst may be src) or to dstRe/dstIm. tw holds seven
@@ -103,6 +107,8 @@ void ZOWNS(crFftFwd_Fact8_Last_64f)(const Zari64fc* src, double* dstRe, double* 
                                     int32_t count, const double* tw);
 void ZOWNS(crFftInv_Fact8_Last_64f)(const Zari64fc* src, double* dstRe, double* dstIm, intptr_t a,
                                     int32_t count, const double* tw);
+#endif
+#if ZARI_LARGE_LAST8 & 1
 void ZOWNS(cFftFwd_Fact8_Last_32fc)(const Zari32fc* src, Zari32fc* dst, intptr_t a, intptr_t count,
                                     const float* tw);
 void ZOWNS(cFftInv_Fact8_Last_32fc)(const Zari32fc* src, Zari32fc* dst, intptr_t a, intptr_t count,

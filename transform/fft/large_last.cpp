@@ -1,7 +1,8 @@
 // Last-stage radix-8 column passes: eight rows of a points in the split-block layout, row r the
 // spectrum of residue r mod 8, combined into the 8a-point spectrum and written out interleaved
 // (c kernels) or as separate real and imaginary arrays (cr kernels). Only the 128-bit builds
-// that carry them compile a body here; no operation of the library calls them.
+// that carry them compile a body here (sse3 the single-precision pair alone); no operation of
+// the library calls them.
 #include "api.h"
 #include "core/build.h"
 #include "fft/large_simd.h"
@@ -94,6 +95,7 @@ void last8(const C* src, ptrdiff_t a, ptrdiff_t count, const T* tw, Out out) {
 }  // namespace
 }  // namespace large
 
+#if ZARI_LARGE_LAST8 & 2
 void ZOWNS(cFftFwd_Fact8_Last_64fc)(const Zari64fc* src, Zari64fc* dst, intptr_t a, intptr_t count,
                                     const double* tw) {
   large::last8<double, false>(src, a, count, tw,
@@ -112,6 +114,7 @@ void ZOWNS(crFftInv_Fact8_Last_64f)(const Zari64fc* src, double* dstRe, double* 
                                     int32_t count, const double* tw) {
   large::last8<double, true>(src, a, count, tw, large::ToSplit<double>{dstRe, dstIm, a});
 }
+#endif
 void ZOWNS(cFftFwd_Fact8_Last_32fc)(const Zari32fc* src, Zari32fc* dst, intptr_t a, intptr_t count,
                                     const float* tw) {
   large::last8<float, false>(src, a, count, tw,

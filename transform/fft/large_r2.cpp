@@ -1,7 +1,8 @@
 // The radix-2 block combiner: the last radix-2 stages that merge K = n/len consecutive,
 // already transformed blocks (the natural-order transforms of the input's decimated
-// subsequences, in bit-reversed block order) into the transform of length n. No path of these
-// builds' drivers reaches it: the orders whose block-order entry is 0 are refused there.
+// subsequences, in bit-reversed block order) into the transform of length n. Only the sse3
+// double driver calls it, on the two halves of its smallest order; the other builds' drivers
+// refuse the orders whose block-order entry is 0.
 #include <cstddef>
 #include <cstdint>
 

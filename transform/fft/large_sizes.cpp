@@ -16,7 +16,8 @@ namespace {
 constexpr int64_t round64(int64_t v) { return (v + 63) & ~int64_t(63); }
 
 // Bytes of the bit-reversal table, with room to align its end from a start 16 bytes past a
-// 64-byte boundary.
+// 64-byte boundary. Below the tile order the Norm index table and the swap-pair list have the
+// same 2^(m-2) + 1 entries.
 int64_t bitrev_bytes(const Form& f, int m) {
   if (m < f.tile_from) return round64(4 * ((int64_t(1) << (m - 2)) + 1));
   const int L = f.tile_bits;
@@ -29,7 +30,12 @@ ZariStatus size_query(const Form& f, StepSize level_sizes, int m, int32_t* spec,
                       int32_t* work) {
   if (!f.serves(m)) return statusOrderOutOfRange;
   int s = 0, i = 0, w = 0;
-  level_sizes(m, 0, &s, &i, &w);  // every level from depth 0 down, with the innermost table
+  if (m == f.radix2) {
+    // The per-stage table of the halves and the radix-2 table; no work buffer.
+    s = int(round64(int64_t(f.elem) << (m - 2)) + round64(f.elem * ((int64_t(1) << (m - 1)) + 1)));
+  } else {
+    level_sizes(m, 0, &s, &i, &w);  // every level from depth 0 down, with the innermost table
+  }
   if (s < 0 || w < 0) return statusBadSize;
   const int64_t spec_bytes = int64_t(s) + bitrev_bytes(f, m);
   int64_t work_bytes = w;
@@ -41,12 +47,32 @@ ZariStatus size_query(const Form& f, StepSize level_sizes, int m, int32_t* spec,
   return statusOk;
 }
 
+// The order joined from two halves: the per-stage table of the halves, then the radix-2 table
+// e^(-2 pi i k/N) = (cos, -sin)(2 pi k/N), k < N/4, read from the quarter-wave sine table.
+void* radix2_tables(FftLargeFields* spec, int m, const double* sine, int mb, void* p) {
+  spec->tables.twiddle = p;
+  p = ZOWNS(initTabTwd_L1_64f)(m - 1, sine, mb, static_cast<double*>(p));
+  spec->radix2 = p;
+  auto* t = static_cast<double*>(p);
+  const int64_t quarter = int64_t(1) << (m - 2), s = int64_t(1) << (mb - m);
+  for (int64_t k = 0; k < quarter; ++k) {
+    t[2 * k] = sine[(quarter - k) * s];
+    t[2 * k + 1] = -sine[k * s];
+  }
+  spec->tables.work_bytes = 0;
+  return reinterpret_cast<void*>(round64(reinterpret_cast<intptr_t>(t + 2 * quarter)));
+}
+void* radix2_tables(FftLargeFields*, int, const float*, int, void* p) { return p; }
+
 template <class T, class Step>
 void* build(const Form& f, Step level_tables, FftLargeFields* spec, int m, const T* sine, int mb,
             void* mem) {
   if (!f.serves(m)) return nullptr;
-  void* p = m >= f.tile_from ? ZOWNS(initTabBitRevLarge)(m, f.tile_bits, static_cast<int32_t*>(mem))
-                             : ZOWNS(initTabBitRevNorm)(m, static_cast<int32_t*>(mem));
+  auto* at = static_cast<int32_t*>(mem);
+  void* p = m >= f.tile_from ? ZOWNS(initTabBitRevLarge)(m, f.tile_bits, at)
+            : f.pair_list    ? ZOWNS(initTabBitRev)(m, at)
+                             : ZOWNS(initTabBitRevNorm)(m, at);
+  if (m == f.radix2) return radix2_tables(spec, m, sine, mb, p);
   void* end = level_tables(&spec->tables, m, sine, mb, 0, p);
   if (m >= f.tile_from && spec->tables.work_bytes < f.tile_work())
     spec->tables.work_bytes = int32_t(f.tile_work());

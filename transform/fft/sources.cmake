@@ -22,19 +22,16 @@ list(APPEND ZARI_FFT_SOURCES
   fft/radix4_32fc_norm.cpp
   fft/radix4_32fc_coremt.cpp)
 # Blocked large FFT: gather and scatter, column passes, last-stage radix-8 passes, radix-2 block
-# combiner (compiled in every FFT build; the last-stage passes have a body only where
-# ZARI_LARGE_LAST8 is 1); drivers, recursive step, size query and table builder (a body only
-# where ZARI_LARGE_DRIVER is 1: sse42, avx, avx2).
+# combiner, drivers, recursive step, size query and table builder (compiled in every FFT build;
+# the last-stage passes have a body only where ZARI_LARGE_LAST8 is non-zero, the drivers, size
+# query and table builder where ZARI_LARGE_DRIVER is 1).
 list(APPEND ZARI_FFT_SOURCES
   fft/large_copy.cpp
   fft/large_pass.cpp
   fft/large_last.cpp
   fft/large_r2.cpp
-  fft/large_sizes.cpp)
-# The drivers call the single-precision radix-4 passes: built once those are in the tree.
-if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/radix4_32fc.cpp)
-  list(APPEND ZARI_FFT_SOURCES fft/large_driver.cpp)
-endif()
+  fft/large_sizes.cpp
+  fft/large_driver.cpp)
 
 # Transform tables: builders, bit-reversal permutations (every FFT build).
 list(APPEND ZARI_FFT_SOURCES

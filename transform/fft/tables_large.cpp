@@ -50,6 +50,33 @@ constexpr int kRowLimit64 = 17, kRowLimit32 = 18, kGroup64 = 4, kGroup32 = 8;
 constexpr BlockOrders<sizeof(kSplit64) / sizeof(Split)> kOrders64(kSplit64);
 constexpr BlockOrders<sizeof(kSplit32) / sizeof(Split)> kOrders32(kSplit32);
 
+// The spec has level pointers for three depths: every split order must reach a row order at or
+// below the row limit within them, each entry on the way shrinking the order.
+constexpr int kDepths = 3;
+template <class Orders>
+constexpr bool chains_end(const Orders& o, int row_limit) {
+  for (int m = 9; m <= 32; ++m) {
+    if (o.blk[m - 9] == 0) continue;
+    int r = m, levels = 0;
+    for (; r > row_limit; ++levels) {
+      const int b = r >= 9 && r <= 32 ? o.blk[r - 9] : 0;
+      if (b <= 0 || b >= r || levels == kDepths) return false;
+      r -= b;
+    }
+  }
+  return true;
+}
+static_assert(chains_end(kOrders64, kRowLimit64) && chains_end(kOrders32, kRowLimit32),
+              "a block-order table whose recursion does not end within the level pointers");
+// The scalar column stages of the sse3 double build are radix 4 only.
+template <class Orders>
+constexpr bool even_splits(const Orders& o) {
+  for (int b : o.blk)
+    if (b % 2 != 0) return false;
+  return true;
+}
+static_assert(kGroup64 != 0 || even_splits(kOrders64), "an odd split without radix-8 passes");
+
 // What differs between the double and the float level tables of this build.
 struct LevelForm {
   const int32_t* blk;
@@ -103,9 +130,18 @@ inline int64_t level_bytes(const LevelForm& f, int m) {
   return (f.group == 0 ? 16 : int64_t(f.elem_bytes) / 2) << m;
 }
 
+// The entry of order m when it shrinks the order, else 0.
+inline int split_of(const LevelForm& f, int m) {
+  const int b = m >= 9 && m <= 32 ? f.blk[m - 9] : 0;
+  return b > 0 && b < m ? b : 0;
+}
+
+// An order the tables do not split, or a depth past the spec's level pointers, gets no table:
+// the step writes and counts nothing instead of recursing without end.
 template <class T, class L1>
 void* init_step(const LevelForm& f, L1 per_stage, FftTableFields* spec, int m, const T* S,
                 int mb, int depth, void* dst) {
+  if (split_of(f, m) == 0 || depth < 0 || depth >= kDepths) return dst;
   const int r = m - f.blk[m - 9];
   void* q;
   if (r <= f.row_limit) {
@@ -123,22 +159,24 @@ void* init_step(const LevelForm& f, L1 per_stage, FftTableFields* spec, int m, c
 }
 
 // The sizes are summed in 64 bits: the level tables of the top orders pass 2^31 bytes.
-void size_step(const LevelForm& f, int m, int64_t* spec, int64_t* work) {
+void size_step(const LevelForm& f, int m, int depth, int64_t* spec, int64_t* work) {
+  if (split_of(f, m) == 0 || depth < 0 || depth >= kDepths) return;
   const int r = m - f.blk[m - 9];
   if (r <= f.row_limit) {
     *spec = round64((int64_t(f.elem_bytes) << r) + f.elem_bytes);
     *work = f.group == 0 ? 0 : round64(int64_t(f.elem_bytes) << r);
   } else {
-    size_step(f, r, spec, work);
+    size_step(f, r, depth + 1, spec, work);
   }
   *spec += level_bytes(f, m);
   const int64_t batch = int64_t(f.elem_bytes) << f.buf[m - 9];
   if (batch >= *work) *work = batch;
 }
 
-void size_query(const LevelForm& f, int m, int* spec_bytes, int* init_bytes, int* work_bytes) {
+void size_query(const LevelForm& f, int m, int depth, int* spec_bytes, int* init_bytes,
+                int* work_bytes) {
   int64_t spec = 0, work = 0;
-  size_step(f, m, &spec, &work);
+  size_step(f, m, depth, &spec, &work);
   *spec_bytes = spec <= INT32_MAX ? int(spec) : -1;
   *work_bytes = work <= INT32_MAX ? int(work) : -1;
   *init_bytes = 0;
@@ -166,8 +204,8 @@ void* ZB(initTabTwd_Step)(FftTableFields* spec, int m, const double* sine, int m
                           void* dst) {
   return init_step<double>(kForm, per_stage, spec, m, sine, mb, depth, dst);
 }
-void ZB(getSizeTwd_Step)(int m, int, int* spec_bytes, int* init_bytes, int* work_bytes) {
-  size_query(kForm, m, spec_bytes, init_bytes, work_bytes);
+void ZB(getSizeTwd_Step)(int m, int depth, int* spec_bytes, int* init_bytes, int* work_bytes) {
+  size_query(kForm, m, depth, spec_bytes, init_bytes, work_bytes);
 }
 }  // namespace fft64
 
@@ -186,8 +224,8 @@ void* ZB(initTabTwd_Step)(FftTableFields* spec, int m, const float* sine, int mb
                           void* dst) {
   return init_step<float>(kForm, per_stage, spec, m, sine, mb, depth, dst);
 }
-void ZB(getSizeTwd_Step)(int m, int, int* spec_bytes, int* init_bytes, int* work_bytes) {
-  size_query(kForm, m, spec_bytes, init_bytes, work_bytes);
+void ZB(getSizeTwd_Step)(int m, int depth, int* spec_bytes, int* init_bytes, int* work_bytes) {
+  size_query(kForm, m, depth, spec_bytes, init_bytes, work_bytes);
 }
 }  // namespace fft32
 

@@ -2,8 +2,9 @@
 // builder, then forward and inverse transforms, in place and out of place, scaled and not.
 //
 // Compiled three times: LARGE_ORDERS 0 runs the lowest orders of every build and precision
-// (every path but the copy and the recursion), 1 the orders up to 26 (copy, recursion; GiBs at
-// the top, so no sanitizer run), 2 the orders 27 and 28 (opt-in).
+// (every path but the copy and the recursion, which the step test takes on single rows), 1 the
+// orders that take the other paths (copy, recursion; GiBs at the top, so no sanitizer run), 2
+// the largest orders and the rest of the range (opt-in).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -39,7 +40,8 @@ struct Build {
          {LARGE_OWNS(b, cFftFwd_Large_32fc), LARGE_OWNS(b, cFftInv_Large_32fc),        \
           LARGE_OWNS(b, getSizesTwd_Large_32f), LARGE_OWNS(b, initTabTwd_Large_32f) }, \
   }
-const Build kBuilds[] = {LARGE_BUILD(sse42), LARGE_BUILD(avx), LARGE_BUILD(avx2)};
+const Build kBuilds[] = {LARGE_BUILD(sse3), LARGE_BUILD(sse3m), LARGE_BUILD(sse42),
+                         LARGE_BUILD(avx),  LARGE_BUILD(avx2),  LARGE_BUILD(avx512)};
 
 const Build& find(const std::string& name) {
   for (const Build& b : kBuilds)
@@ -115,6 +117,17 @@ void check_full(const Routines<C, T>& r, int m) {
   const auto got = values<C, T>(dst.data(), n);
   const double eps = std::numeric_limits<T>::epsilon();
   EXPECT_LT(rel_rms(got, reference_fft(widened(x), -1)), 2 * m * eps) << "forward, order " << m;
+
+  // The forward factor, a power of two, scales every output's bits exactly, once.
+  spec.fields.fwd_scale = 1;
+  spec.fields.scale_64f = 0.25;
+  spec.fields.scale_32f = 0.25f;
+  std::vector<std::complex<T>> quarter(n);
+  r.fwd(&spec.fields, src.data(), reinterpret_cast<C*>(quarter.data()), m,
+        spec.work->template as<void>());
+  for (auto& v : quarter) v *= T(4);
+  EXPECT_EQ(std::memcmp(quarter.data(), dst.data(), n * sizeof(C)), 0) << "forward scaling";
+  spec.fields.fwd_scale = 0;
 
   std::memcpy(same.data(), x.data(), n * sizeof(C));
   r.fwd(&spec.fields, same.data(), same.data(), m, spec.work->template as<void>());
@@ -240,15 +253,20 @@ TEST_P(LargeDriver, MatchesTheReference) {
 }
 
 #if LARGE_ORDERS == 0
-// The first order of each kind: the Norm-index reversal (sse42), the first tiled order, the
-// smaller split (blk 4 or 6) and the first order with blk 8.
+// The first order of each kind: the whole-array reversal (Norm index table; the swap-pair list
+// and the radix-2 halves in sse3 double; copy and in-place reversal in sse3 float), the first
+// tiled order, the smaller split (blk 4 or 6) and the first order with blk 8 or 7.
 const Case kCases[] = {
-    {"sse42", true, 17},  {"sse42", true, 18},  {"sse42", true, 19}, {"sse42", false, 18},
-    {"sse42", false, 19}, {"sse42", false, 20}, {"avx", true, 18},   {"avx", false, 19},
-    {"avx2", true, 18},   {"avx2", false, 19},
+    {"sse3", true, 13},   {"sse3", true, 14},   {"sse3", false, 16},  {"sse3", false, 17},
+    {"sse3m", true, 17},  {"sse3m", true, 18},  {"sse3m", false, 18}, {"sse3m", false, 19},
+    {"sse42", true, 17},  {"sse42", true, 18},  {"sse42", true, 19},  {"sse42", false, 18},
+    {"sse42", false, 19}, {"sse42", false, 20}, {"avx", true, 18},    {"avx", false, 19},
+    {"avx2", true, 18},   {"avx2", false, 19},  {"avx512", true, 18}, {"avx512", false, 19},
 };
 #elif LARGE_ORDERS == 1
-// Every other order up to 26: the batches of blk 8, the copy from order 23, the recursion.
+// Every other order up to 26 of sse42, avx and avx2: the batches of blk 8, the copy from order
+// 23, the recursion. Of sse3 and sse3m the orders that first take a path of their own: the
+// split of blk 7 (sse3m double 20) and the first copies (avx512 copies as avx2 does).
 const Case kCases[] = {
     {"sse42", true, 20},  {"sse42", true, 21},  {"sse42", true, 22},  {"sse42", true, 23},
     {"sse42", true, 24},  {"sse42", true, 25},  {"sse42", true, 26},  {"sse42", false, 21},
@@ -260,24 +278,76 @@ const Case kCases[] = {
     {"avx2", true, 19},   {"avx2", true, 20},   {"avx2", true, 21},   {"avx2", true, 22},
     {"avx2", true, 23},   {"avx2", true, 24},   {"avx2", true, 25},   {"avx2", true, 26},
     {"avx2", false, 20},  {"avx2", false, 21},  {"avx2", false, 22},  {"avx2", false, 23},
-    {"avx2", false, 24},  {"avx2", false, 25},  {"avx2", false, 26},
+    {"avx2", false, 24},  {"avx2", false, 25},  {"avx2", false, 26},  {"sse3", true, 21},
+    {"sse3", false, 19},  {"sse3m", true, 20},  {"sse3m", false, 22},
 };
 #else
-// The largest orders: GiBs of data and tables.
+// The largest orders (GiBs of data and tables), and the orders of sse3, sse3m and avx512 that
+// take no path of their own: their recursion runs in the step test below on single rows.
 const Case kCases[] = {
-    {"sse42", true, 27}, {"sse42", false, 27}, {"sse42", false, 28},
-    {"avx", true, 27},   {"avx", false, 27},   {"avx", false, 28},
-    {"avx2", true, 27},  {"avx2", false, 27},  {"avx2", false, 28},
+    {"sse42", true, 27},   {"sse42", false, 27},  {"sse42", false, 28},  {"avx", true, 27},
+    {"avx", false, 27},    {"avx", false, 28},    {"avx2", true, 27},    {"avx2", false, 27},
+    {"avx2", false, 28},   {"sse3", true, 15},    {"sse3", true, 16},    {"sse3", true, 17},
+    {"sse3", true, 18},    {"sse3", true, 19},    {"sse3", true, 20},    {"sse3", true, 22},
+    {"sse3", true, 23},    {"sse3", true, 24},    {"sse3", true, 25},    {"sse3", true, 26},
+    {"sse3", false, 18},   {"sse3", false, 20},   {"sse3", false, 21},   {"sse3", false, 22},
+    {"sse3", false, 23},   {"sse3", false, 24},   {"sse3", false, 25},   {"sse3", false, 26},
+    {"sse3", false, 27},   {"sse3", false, 28},   {"sse3m", true, 19},   {"sse3m", true, 21},
+    {"sse3m", true, 22},   {"sse3m", true, 23},   {"sse3m", true, 24},   {"sse3m", true, 25},
+    {"sse3m", true, 26},   {"sse3m", true, 27},   {"sse3m", false, 20},  {"sse3m", false, 21},
+    {"sse3m", false, 23},  {"sse3m", false, 24},  {"sse3m", false, 25},  {"sse3m", false, 26},
+    {"sse3m", false, 27},  {"sse3m", false, 28},  {"avx512", true, 19},  {"avx512", true, 20},
+    {"avx512", true, 21},  {"avx512", true, 22},  {"avx512", true, 23},  {"avx512", true, 24},
+    {"avx512", true, 25},  {"avx512", true, 26},  {"avx512", true, 27},  {"avx512", false, 20},
+    {"avx512", false, 21}, {"avx512", false, 22}, {"avx512", false, 23}, {"avx512", false, 24},
+    {"avx512", false, 25}, {"avx512", false, 26}, {"avx512", false, 27}, {"avx512", false, 28},
 };
 #endif
+
 INSTANTIATE_TEST_SUITE_P(Orders, LargeDriver, ::testing::ValuesIn(kCases), case_name);
 
 #if LARGE_ORDERS == 0
+// avx512 is avx2's source compiled for avx512: the same bits, forward and inverse, scaled.
+template <class C, class T>
+void same_as_avx2(const Routines<C, T>& a, const Routines<C, T>& b, int m) {
+  const std::size_t n = std::size_t(1) << m;
+  Spec<C, T> sa(a, m), sb(b, m);
+  for (auto* f : {&sa.fields, &sb.fields}) {
+    f->inv_scale = 1;
+    f->scale_64f = 1.0 / 3.0;
+    f->scale_32f = 1.0f / 3.0f;
+  }
+  const auto x = rounded<T>(random_points(n, 29));
+  std::vector<std::complex<T>> ya(n), yb(n);
+  for (bool inv : {false, true}) {
+    (inv ? a.inv : a.fwd)(&sa.fields, reinterpret_cast<const C*>(x.data()),
+                          reinterpret_cast<C*>(ya.data()), m, sa.work->template as<void>());
+    (inv ? b.inv : b.fwd)(&sb.fields, reinterpret_cast<const C*>(x.data()),
+                          reinterpret_cast<C*>(yb.data()), m, sb.work->template as<void>());
+    EXPECT_EQ(std::memcmp(ya.data(), yb.data(), n * sizeof(C)), 0)
+        << (inv ? "inverse" : "forward") << ", order " << m;
+  }
+}
+
+TEST(LargeDriver, Avx512GivesAvx2sBits) {
+  ZARI_REQUIRE_BUILD("avx512");
+  same_as_avx2(find("avx2").d, find("avx512").d, 18);
+  same_as_avx2(find("avx2").f, find("avx512").f, 19);
+}
+
 // The recursive step on one row, at depth 1 as the drivers call it for rows above the row limit
-// (its result stays in the split-block layout for the outer columns) and at depth 0 (converted
-// to interleaved). The factor is applied once: a power of two scales the bits exactly.
-template <class C, class T, class Level, class Step>
-void check_step(const char* build, Level level, Step step, int L) {
+// (its result stays in the row layout for the outer columns: split blocks of `points`, or
+// interleaved) and at depth 0 (converted to interleaved). The factor is applied once: a power of
+// two scales the bits exactly.
+template <class T>
+using LevelFn = void* (*)(zari::FftTableFields*, int, const T*, int, int, void*);
+using StepSizeFn = void (*)(int, int, int*, int*, int*);
+template <class C>
+using StepFn = void (*)(const zari::FftLargeFields*, C*, int, int, void*);
+
+template <class C, class T>
+void check_step(const char* build, LevelFn<T> level, StepSizeFn size, StepFn<C> step, int L,
+                int points) {
   SCOPED_TRACE(std::string(build) + " row order " + std::to_string(L));
   const std::size_t n = std::size_t(1) << L;
   const int64_t q = (int64_t(1) << (L + 1)) / 4;
@@ -287,11 +357,14 @@ void check_step(const char* build, Level level, Step step, int L) {
   std::vector<std::complex<T>> reversed(n);
   for (std::size_t j = 0; j < n; ++j) reversed[reverse_bits(int64_t(j), L)] = x[j];
   const auto want = reference_fft(widened(x), -1);
-  const int b = block_points<T>(build);
   for (int depth : {1, 0}) {
     zari::FftLargeFields fields{};
-    Block mem(std::size_t(16) << L);
+    int spec_bytes = 0, init_bytes = 0, work_bytes = 0;
+    size(L, depth, &spec_bytes, &init_bytes, &work_bytes);
+    ASSERT_GT(spec_bytes, 0);
+    Block mem{std::size_t(spec_bytes)};
     level(&fields.tables, L, sine.data(), L + 1, depth, mem.as<void>());
+    EXPECT_EQ(fields.tables.work_bytes, work_bytes);
     Block work(std::size_t(fields.tables.work_bytes));
     std::vector<std::vector<T>> out;
     for (int scaled : {0, 1}) {
@@ -306,7 +379,7 @@ void check_step(const char* build, Level level, Step step, int L) {
       std::memcpy(out.back().data(), row.data(), n * sizeof(C));
     }
     const auto got = depth == 0 ? values<C, T>(reinterpret_cast<const C*>(out[0].data()), n)
-                                : from_split(out[0].data(), n, b);
+                                : from_split(out[0].data(), n, points);
     EXPECT_LT(rel_rms(got, want), 2 * L * std::numeric_limits<T>::epsilon()) << "depth " << depth;
     for (auto& v : out[0]) v *= T(0.25);
     EXPECT_TRUE(zari_test::same_bits(out[0].data(), out[1].data(), 2 * n))
@@ -314,17 +387,45 @@ void check_step(const char* build, Level level, Step step, int L) {
   }
 }
 
-TEST(LargeStep, RowsAboveTheLimit) {
-  ZARI_REQUIRE_BUILD("avx2");
-  check_step<Zari64fc, double>("sse42", zari::sse42::fft64::sse42_initTabTwd_Step,
-                               zari::sse42::sse42_cFftFwd_BlkStep_64fc, 17);
-  check_step<Zari32fc, float>("sse42", zari::sse42::fft32::sse42_initTabTwd_Step,
-                              zari::sse42::sse42_cFftFwd_BlkStep_32fc, 18);
-  check_step<Zari64fc, double>("avx", zari::avx::fft64::avx_initTabTwd_Step,
-                               zari::avx::avx_cFftFwd_BlkStep_64fc, 18);
-  check_step<Zari32fc, float>("avx2", zari::avx2::fft32::avx2_initTabTwd_Step,
-                              zari::avx2::avx2_cFftFwd_BlkStep_32fc, 19);
+// Rows of the orders the drivers hand to the step: one level below (sse42, avx, avx2 and
+// sse3, sse3m, avx512 at their first recursing orders), two levels below in sse3 double (rows of
+// 2^19 split into rows of 2^15 points, split again into leaves of 2^9).
+#define LARGE_STEP(b, bits, T, L, points)                                                    \
+  [] {                                                                                       \
+    check_step<Zari##bits##fc, T>(#b, zari::b::fft##bits::b##_initTabTwd_Step,               \
+                                  zari::b::fft##bits::b##_getSizeTwd_Step,                   \
+                                  zari::b::b##_cFftFwd_BlkStep_##bits##fc, L, points);       \
+  }
+struct StepCase {
+  const char* build;
+  const char* kind;
+  void (*run)();
+};
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.build << " " << c.kind; }
+const StepCase kSteps[] = {
+    {"sse42", "64fc", LARGE_STEP(sse42, 64, double, 17, 2)},
+    {"sse42", "32fc", LARGE_STEP(sse42, 32, float, 18, 4)},
+    {"avx", "64fc", LARGE_STEP(avx, 64, double, 18, 4)},
+    {"avx2", "32fc", LARGE_STEP(avx2, 32, float, 19, 8)},
+    {"sse3", "64fc", LARGE_STEP(sse3, 64, double, 19, 1)},
+    {"sse3", "32fc", LARGE_STEP(sse3, 32, float, 16, 4)},
+    {"sse3m", "64fc", LARGE_STEP(sse3m, 64, double, 17, 2)},
+    {"sse3m", "32fc", LARGE_STEP(sse3m, 32, float, 18, 4)},
+    {"avx512", "64fc", LARGE_STEP(avx512, 64, double, 18, 4)},
+    {"avx512", "32fc", LARGE_STEP(avx512, 32, float, 19, 8)},
+};
+
+class LargeStep : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(LargeStep, RowsAboveTheLimit) {
+  ZARI_REQUIRE_BUILD(GetParam().build);
+  GetParam().run();
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, LargeStep, ::testing::ValuesIn(kSteps),
+                         [](const ::testing::TestParamInfo<StepCase>& info) {
+                           return std::string(info.param.build) + "_" + info.param.kind;
+                         });
 #endif
 
 }  // namespace

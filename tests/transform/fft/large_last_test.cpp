@@ -1,4 +1,4 @@
-// Last-stage radix-8 column passes (sse42): eight split-block rows of residue spectra become the
+// Last-stage radix-8 column passes: eight split-block rows of residue spectra become the
 // natural-order spectrum, interleaved or as two arrays, at any alignment of every pointer.
 #include <gtest/gtest.h>
 
@@ -20,17 +20,37 @@ struct Last8 {
   void (*c)(const C*, C*, intptr_t, intptr_t, const T*);
   void (*cr)(const C*, T*, T*, intptr_t, int32_t, const T*);
 };
-const Last8<Zari64fc, double> kLast64[2] = {
-    {LARGE_OWNS(sse42, cFftFwd_Fact8_Last_64fc), LARGE_OWNS(sse42, crFftFwd_Fact8_Last_64f)},
-    {LARGE_OWNS(sse42, cFftInv_Fact8_Last_64fc), LARGE_OWNS(sse42, crFftInv_Fact8_Last_64f)}};
-const Last8<Zari32fc, float> kLast32[2] = {
-    {LARGE_OWNS(sse42, cFftFwd_Fact8_Last_32fc), LARGE_OWNS(sse42, crFftFwd_Fact8_Last_32f)},
-    {LARGE_OWNS(sse42, cFftInv_Fact8_Last_32fc), LARGE_OWNS(sse42, crFftInv_Fact8_Last_32f)}};
+// The builds that carry the kernels: sse42 and sse3m both precisions, sse3 single precision only.
+struct Last8Row {
+  const char* build;
+  Last8<Zari64fc, double> d[2];  // forward, inverse; null where the build has none
+  Last8<Zari32fc, float> f[2];
+};
+void PrintTo(const Last8Row& r, std::ostream* os) { *os << r.build; }
+#define LAST8_64(b)                                                                   \
+  {                                                                                   \
+    {LARGE_OWNS(b, cFftFwd_Fact8_Last_64fc), LARGE_OWNS(b, crFftFwd_Fact8_Last_64f)}, \
+    {                                                                                 \
+      LARGE_OWNS(b, cFftInv_Fact8_Last_64fc), LARGE_OWNS(b, crFftInv_Fact8_Last_64f)  \
+    }                                                                                 \
+  }
+#define LAST8_32(b)                                                                   \
+  {                                                                                   \
+    {LARGE_OWNS(b, cFftFwd_Fact8_Last_32fc), LARGE_OWNS(b, crFftFwd_Fact8_Last_32f)}, \
+    {                                                                                 \
+      LARGE_OWNS(b, cFftInv_Fact8_Last_32fc), LARGE_OWNS(b, crFftInv_Fact8_Last_32f)  \
+    }                                                                                 \
+  }
+const Last8Row kRows[] = {
+    {"sse3", {}, LAST8_32(sse3)},
+    {"sse3m", LAST8_64(sse3m), LAST8_32(sse3m)},
+    {"sse42", LAST8_64(sse42), LAST8_32(sse42)},
+};
 
 template <class T, class C>
-void check(const Last8<C, T>& k8, bool inv) {
+void check(const char* build, const Last8<C, T>& k8, bool inv) {
   SCOPED_TRACE(inv ? "inverse" : "forward");
-  const int G = block_points<T>("sse42");
+  const int G = block_points<T>(build);
   const int64_t a = 32, N = 8 * a;
   const int sign = inv ? 1 : -1;
   const auto Z = rounded<T>(random_points(N, 3));  // row r at r*a
@@ -107,12 +127,17 @@ void check(const Last8<C, T>& k8, bool inv) {
     }
 }
 
-TEST(LargeLast8, Sse42FinishesTheSpectrumAtAnyAlignment) {
-  ZARI_REQUIRE_BUILD("sse42");
+class LargeLast8 : public ::testing::TestWithParam<Last8Row> {};
+
+TEST_P(LargeLast8, FinishesTheSpectrumAtAnyAlignment) {
+  const Last8Row& r = GetParam();
+  ZARI_REQUIRE_BUILD(r.build);
   for (bool inv : {false, true}) {
-    check(kLast64[inv], inv);
-    check(kLast32[inv], inv);
+    if (r.d[inv].c) check(r.build, r.d[inv], inv);
+    check(r.build, r.f[inv], inv);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, LargeLast8, ::testing::ValuesIn(kRows), zari_test::BuildName());
 
 }  // namespace

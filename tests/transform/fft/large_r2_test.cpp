@@ -29,7 +29,8 @@ void PrintTo(const Combiners& c, std::ostream* os) { *os << c.build; }
       LARGE_OWNS(b, cFftFwd_Blk_R2_32fc), LARGE_OWNS(b, cFftInv_Blk_R2_32fc)         \
     }                                                                                \
   }
-const Combiners kCombiners[] = {LARGE_R2(sse42), LARGE_R2(avx), LARGE_R2(avx2)};
+const Combiners kCombiners[] = {LARGE_R2(sse3), LARGE_R2(sse3m),  LARGE_R2(sse42),
+                                LARGE_R2(avx),  LARGE_R2(avx2),   LARGE_R2(avx512)};
 
 template <class C, class T>
 void check(R2Fn<C> fn, bool inv) {
