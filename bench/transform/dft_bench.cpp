@@ -1,9 +1,12 @@
 // Forward plus inverse real DFT through the dispatched entries, against FFTW's real transforms
-// planned with FFTW_MEASURE, for the lengths the convolution engine asks of hosts with
-// non-power-of-two blocks (2*B*2^k) and for prime lengths. Items are transform pairs.
+// planned with FFTW_MEASURE, for the lengths the convolution engine asks of hosts (2*B*2^k, for
+// blocks that are and are not powers of two) and for prime lengths. Items are transform pairs.
+// On a shared machine run it with --benchmark_repetitions=N --benchmark_report_aggregates_only
+// and compare medians.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -55,16 +58,33 @@ void fftw(benchmark::State& state) {
   fftwf_free(x);
 }
 
-void lengths(benchmark::internal::Benchmark* b) {
+// Ours and FFTW's of one length run next to each other, so that a change of the machine's load
+// between them stays small.
+std::vector<int> lengths() {
+  std::vector<int> n;
   for (int B : {441, 480, 882, 960, 1000})
-    for (int k = 0; k <= 3; ++k) b->Arg(2 * B << k);
+    for (int k = 0; k <= 4; ++k) n.push_back(2 * B << k);
+  // Power-of-two blocks 64 .. 1024 give 2*B*2^k = 2^7 .. 2^15 (k = 0 .. 4): the embedded FFT.
+  for (int p = 1 << 7; p <= 1 << 15; p *= 2) n.push_back(p);
   // Primes: the direct DFT (47) and the chirp-z DFT with inner lengths 144, 1600 and 6400.
-  for (int p : {47, 67, 797, 3079}) b->Arg(p);
+  for (int p : {47, 67, 797, 3079}) n.push_back(p);
+  // 2*441*2^(k+1) = 2*882*2^k: each length once.
+  std::vector<int> once;
+  for (int v : n)
+    if (std::find(once.begin(), once.end(), v) == once.end()) once.push_back(v);
+  return once;
 }
-
-BENCHMARK(ours)->Apply(lengths);
-BENCHMARK(fftw)->Apply(lengths);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  for (int n : lengths()) {
+    benchmark::RegisterBenchmark("ours", ours)->Arg(n);
+    benchmark::RegisterBenchmark("fftw", fftw)->Arg(n);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace zari_test {
@@ -34,6 +35,32 @@ inline std::vector<cld> reference_dft(const std::vector<cld>& x, int sign) {
     out[k] = acc;
   }
   return out;
+}
+
+// The same spectrum for a power-of-two length by radix-2 decimation in time, every root from its
+// exact angle: for lengths the direct sum cannot reach in a test's time.
+inline std::vector<cld> reference_fft(std::vector<cld> x, int sign) {
+  const std::size_t n = x.size();
+  for (std::size_t i = 1, j = 0; i < n; ++i) {
+    std::size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j |= bit;
+    if (i < j) std::swap(x[i], x[j]);
+  }
+  const long double two_pi = 6.283185307179586476925286766559005768L;
+  std::vector<cld> w(n / 2);
+  for (std::size_t k = 0; k < n / 2; ++k) {
+    const long double a = two_pi * static_cast<long double>(k) / static_cast<long double>(n);
+    w[k] = cld(std::cos(a), sign * std::sin(a));
+  }
+  for (std::size_t len = 2; len <= n; len *= 2)
+    for (std::size_t start = 0; start < n; start += len)
+      for (std::size_t k = 0; k < len / 2; ++k) {
+        const cld a = x[start + k], b = x[start + k + len / 2] * w[k * (n / len)];
+        x[start + k] = a + b;
+        x[start + k + len / 2] = a - b;
+      }
+  return x;
 }
 
 // Relative rms error of `got` against `ref`: sqrt(sum |got - ref|^2 / sum |ref|^2).

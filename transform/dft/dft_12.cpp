@@ -46,27 +46,10 @@ ZARI_DFT_INLINE void rfwd12(const float* src, float* dst, float f) {
   float x[12];
 #pragma GCC unroll 12
   for (int n = 0; n < 12; ++n) x[n] = src[n];
-  const float gh = -kH12;
   float G0[4], Gr[4], Gi[4];
 #pragma GCC unroll 4
-  for (int n1 = 0; n1 < 4; ++n1) {
-    float a = x[3 * n1];
-    const float b = x[(3 * n1 + 4) % 12], c = x[(3 * n1 + 8) % 12];
-    float s = b + c, e = b - c;
-    if constexpr (Scaled) {
-      if constexpr (kFused)
-        G0[n1] = fmadd(f, a, s * f);
-      else
-        G0[n1] = a * f + s * f;
-      a = a * f;
-      s = s * f;
-      e = e * f;
-    } else {
-      G0[n1] = a + s;
-    }
-    Gr[n1] = a + -0.5f * s;
-    Gi[n1] = gh * e;
-  }
+  for (int n1 = 0; n1 < 4; ++n1)
+    r3<Scaled>(x[3 * n1], x[(3 * n1 + 4) % 12], x[(3 * n1 + 8) % 12], f, G0[n1], Gr[n1], Gi[n1]);
   float y[12];
   const float p0 = G0[0] + G0[2], u0 = G0[1] + G0[3];
   y[0] = p0 + u0;        // R0

@@ -60,24 +60,7 @@ ZARI_DFT_INLINE void rfwd9(const float* src, float* dst, float f) {
   const float c1 = kC9[1], g1 = -kS9[1], c2 = kC9[2], g2 = -kS9[2], gh = -kH;
   float C0[3], Cr[3], Ci[3];
 #pragma GCC unroll 3
-  for (int n1 = 0; n1 < 3; ++n1) {
-    // The first-stage butterfly pairs are x[n1+3], x[n1+6]; a scaled twin scales the lead
-    // value, the sum and the difference before any constant product.
-    float a = x[n1], s = x[n1 + 3] + x[n1 + 6], e = x[n1 + 3] - x[n1 + 6];
-    if constexpr (Scaled) {
-      if constexpr (kFused)
-        C0[n1] = fmadd(f, a, s * f);
-      else
-        C0[n1] = a * f + s * f;
-      a = a * f;
-      s = s * f;
-      e = e * f;
-    } else {
-      C0[n1] = a + s;
-    }
-    Cr[n1] = a + -0.5f * s;
-    Ci[n1] = gh * e;
-  }
+  for (int n1 = 0; n1 < 3; ++n1) r3<Scaled>(x[n1], x[n1 + 3], x[n1 + 6], f, C0[n1], Cr[n1], Ci[n1]);
   // T1 = C_1(1) W^1, T2 = C_2(1) W^2.
   float t1r, t1i, t2r, t2i;
   if constexpr (kFused) {

@@ -1,11 +1,10 @@
 // The DFT of any length: size query, initialisation and the four transforms. The spec makes
 // the choice of algorithm once, from the length; the transforms only follow it.
 //
-// Served now: every length up to 16, every length with a mixed-radix plan (complex, and the
-// half length of an even real transform), the direct DFT up to 50 and the chirp-z DFT where its
-// inner length is not a power of two. Powers of two above 16 (directly, or as the chirp-z
-// inner length) need the power-of-two FFT and get statusBadSize until it is in; so do odd real
-// lengths with a plan, which need the real odd-length engine.
+// Powers of two above 16 run the embedded power-of-two FFT, which decides alone which orders it
+// serves: its refusal (size query or initialisation) is this spec's refusal, status unchanged.
+// Odd real lengths with a plan need the real odd-length engine and get statusBadSize until it
+// is in.
 #include <stdint.h>
 
 #include "core/build.h"
@@ -45,9 +44,44 @@ bool scaling(int flag, int N, Scaling* s) {
   }
 }
 
-// The power-of-two FFT path. Until the FFT is in, such lengths are refused outright rather than
-// served by a stand-in transform.
-ZariStatus fft_path_unavailable() { return statusBadSize; }
+int log2_of(int n) {
+  int order = 0;
+  while ((1 << order) < n) ++order;
+  return order;
+}
+
+// The power-of-two path: the FFT of the same kind, flag and hint, its spec right after the
+// header. The FFT scales itself, so the header's own scaling fields are never applied here.
+ZariStatus fft_get_size(bool real, int N, int flag, int hint, int* s, int* i, int* w) {
+  return real ? ZB(zariFFTGetSize_R_32f)(log2_of(N), flag, hint, s, i, w)
+              : ZB(zariFFTGetSize_C_32fc)(log2_of(N), flag, hint, s, i, w);
+}
+
+ZariStatus fft_init(bool real, int N, int flag, int hint, DftSpec* h, Zari8u* initBuffer) {
+  h->isPow2 = 1;
+  Zari8u* mem = reinterpret_cast<Zari8u*>(h) + kDftHeaderBytes;
+  int work = 0;
+  ZariStatus st;
+  if (real) {
+    ZariFFTSpec_R_32f* f = nullptr;
+    st = ZB(zariFFTInit_R_32f)(&f, log2_of(N), flag, hint, mem, initBuffer);
+    if (st == statusOk) st = ZB(ownsFFTGetBufSize_R_32f)(f, &work);
+    h->fftSpec = reinterpret_cast<Zari8u*>(f);
+  } else {
+    ZariFFTSpec_C_32fc* f = nullptr;
+    st = ZB(zariFFTInit_C_32fc)(&f, log2_of(N), flag, hint, mem, initBuffer);
+    if (st == statusOk) st = ZB(ownsFFTGetBufSize_C_32fc)(f, &work);
+    h->fftSpec = reinterpret_cast<Zari8u*>(f);
+  }
+  h->workSize = work;
+  return st;
+}
+const ZariFFTSpec_R_32f* fft_r(const DftSpec* h) {
+  return reinterpret_cast<const ZariFFTSpec_R_32f*>(h->fftSpec);
+}
+const ZariFFTSpec_C_32fc* fft_c(const DftSpec* h) {
+  return reinterpret_cast<const ZariFFTSpec_C_32fc*>(h->fftSpec);
+}
 
 // What both the size query and the initialisation decide from (kind, N) beyond N <= 16.
 struct Route {
@@ -64,7 +98,7 @@ void route(bool real, int N, DftSpec* scratch, Route* r) {
   r->plan = !(r->realEven && r->n <= 16) && ZB(ownsFactorDft)(r->n, scratch) != 0;
 }
 
-ZariStatus get_size(bool real, int N, int flag, int* pSpec, int* pInit, int* pWork) {
+ZariStatus get_size(bool real, int N, int flag, int hint, int* pSpec, int* pInit, int* pWork) {
   if (!pSpec || !pInit || !pWork) return statusNullPointer;
   if (N <= 0) return statusBadSize;
   int64_t spec = kDftHeaderBytes, init = 0, work = 0;
@@ -77,7 +111,13 @@ ZariStatus get_size(bool real, int N, int flag, int* pSpec, int* pInit, int* pWo
     st = statusBadFlag;
   } else if (N <= 16) {
   } else if (is_pow2(N)) {
-    st = fft_path_unavailable();
+    int s = 0, i = 0, w = 0;
+    st = fft_get_size(real, N, flag, hint, &s, &i, &w);
+    if (st == statusOk) {
+      spec += dft_round64(s);
+      init += dft_round64(i);
+      work += dft_round64(w);
+    }
   } else if (N > kDftMaxLength) {
     st = statusBadSize;
   } else {
@@ -127,15 +167,14 @@ ZariStatus build(bool real, int N, int flag, int hint, DftSpec* h, Zari8u* initB
   h->scaleFwd = sc.fwd;
   h->scaleInv = sc.inv;
   h->scale = sc.factor;
-  (void)hint;
   if (N <= 16) return statusOk;
-  if (is_pow2(N)) return fft_path_unavailable();
+  if (is_pow2(N)) return fft_init(real, N, flag, hint, h, initBuffer);
   if (N > kDftMaxLength) return statusBadSize;
   if (!initBuffer) return statusNullPointer;
   // Whatever else the size query refuses, the initialisation refuses too.
   {
     int s, i, w;
-    const ZariStatus st = get_size(real, N, flag, &s, &i, &w);
+    const ZariStatus st = get_size(real, N, flag, hint, &s, &i, &w);
     if (st != statusOk) return st;
   }
   Zari8u* cursor = reinterpret_cast<Zari8u*>(h) + kDftHeaderBytes;
@@ -231,6 +270,9 @@ ZariStatus complex_transform(const Zari32fc* src, Zari32fc* dst, const Zari8u* s
       (Inverse ? ZB(tbl_cDFTinv_small) : ZB(tbl_cDFTfwd_small))[N - 1](src, dst);
     return statusOk;
   }
+  if (h->isPow2)
+    return Inverse ? ZB(zariFFTInv_CToC_32fc)(src, dst, fft_c(h), w)
+                   : ZB(zariFFTFwd_CToC_32fc)(src, dst, fft_c(h), w);
   st = complex_path<Inverse>(h, src, dst, N, w);
   if (st == statusOk && scaled) ZB(zariMulC_32f_I)(h->scale, reinterpret_cast<float*>(dst), 2 * N);
   return st;
@@ -239,13 +281,11 @@ ZariStatus complex_transform(const Zari32fc* src, Zari32fc* dst, const Zari8u* s
 }  // namespace
 
 ZariStatus ZB(zariDFTGetSize_R_32f)(int len, int flag, int hint, int* specSize, int* initSize, int* workSize) {
-  (void)hint;
-  return get_size(true, len, flag, specSize, initSize, workSize);
+  return get_size(true, len, flag, hint, specSize, initSize, workSize);
 }
 
 ZariStatus ZB(zariDFTGetSize_C_32fc)(int len, int flag, int hint, int* specSize, int* initSize, int* workSize) {
-  (void)hint;
-  return get_size(false, len, flag, specSize, initSize, workSize);
+  return get_size(false, len, flag, hint, specSize, initSize, workSize);
 }
 
 ZariStatus ZB(zariDFTInit_R_32f)(int len, int flag, int hint, Zari8u* spec, Zari8u* initBuffer) {
@@ -275,6 +315,8 @@ ZariStatus ZB(zariDFTFwd_RToCCS_32f)(const Zari32f* src, Zari32f* dst, const Zar
       ZB(tbl_rDFTfwd_small_scale)[N - 1](src, dst, h->scale);
     else
       ZB(tbl_rDFTfwd_small)[N - 1](src, dst);
+  } else if (h->isPow2) {
+    st = ZB(zariFFTFwd_RToPerm_32f)(src, dst, fft_r(h), w);
   } else if (N % 2 == 1) {
     if (h->dirTable)
       ZB(ownsrDftFwd_Dir_32f)(src, dst, N, h->dirTable, w);
@@ -308,6 +350,7 @@ ZariStatus ZB(zariDFTInv_CCSToR_32f)(const Zari32f* src, Zari32f* dst, const Zar
   ZariStatus st = checked(src, dst, spec, work, kDftIdReal, &h, &w);
   if (st != statusOk) return st;
   const int N = h->length;
+  if (h->isPow2) return ZB(zariFFTInv_CCSToR_32f)(src, dst, fft_r(h), w);
   if (N <= 16 || N % 2 == 1) {
     // CCS to the kernels' packed form, moving down so src may equal dst.
     dst[0] = src[0];

@@ -176,6 +176,28 @@ ZARI_DFT_INLINE void b3(cv a, cv b, cv c, cv& y0, cv& y1, cv& y2) {
   }
 }
 
+// The real counterpart of b3 on one column (a, b, c): the sum y0 and the first output's real
+// and imaginary parts (the second is its conjugate). A scaled twin scales the lead value, the
+// sum and the difference before any constant product; fused, the lead value's product is fused
+// into the scaled sum.
+template <bool Scaled>
+ZARI_DFT_INLINE void r3(float a, float b, float c, float f, float& y0, float& yr, float& yi) {
+  float s = b + c, e = b - c;
+  if constexpr (Scaled) {
+    if constexpr (kFused)
+      y0 = fmadd(f, a, s * f);
+    else
+      y0 = a * f + s * f;
+    a = a * f;
+    s = s * f;
+    e = e * f;
+  } else {
+    y0 = a + s;
+  }
+  yr = a + -0.5f * s;
+  yi = -Trig<3>::s[1] * e;
+}
+
 ZARI_DFT_INLINE void cload_all(const float* src, cv* x, int n) {
 #pragma GCC unroll 16
   for (int i = 0; i < n; ++i) x[i] = cload(src + 2 * i);

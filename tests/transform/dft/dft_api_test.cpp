@@ -16,6 +16,8 @@ using dft_test::Spec;
 
 class DftApi : public ::testing::TestWithParam<Ops> {};
 
+const int kFlagsByOrder[] = {scaleForwardByN, scaleInverseByN, scaleBySqrtN, scaleNone};
+
 const zari::DftSpec* header(Zari8u* spec) {
   return reinterpret_cast<const zari::DftSpec*>((reinterpret_cast<uintptr_t>(spec) + 63) & ~uintptr_t(63));
 }
@@ -89,7 +91,7 @@ TEST_P(DftApi, InitChecksInOrderAndAFailedSpecIsRefused) {
     ZariStatus want;
   } failures[] = {
       {18, 3, init.data(), statusBadFlag},      {12, 0, init.data(), statusBadFlag},
-      {64, 2, init.data(), statusBadSize},      {18, 2, nullptr, statusNullPointer},
+      {18, 2, nullptr, statusNullPointer},
       {21, 2, init.data(), statusBadSize},  // odd with a plan: the real odd-length engine
   };
   for (const auto& f : failures) {
@@ -132,28 +134,38 @@ TEST_P(DftApi, TransformsCheckInOrderAndWriteNothing) {
   EXPECT_EQ(o.fwdR(src.data(), dst.data(), small.spec(), nullptr), statusOk);
 }
 
-// The route each length takes, as the spec records it.
+// The route each length takes, as the spec records it. Powers of two, and the chirp-z DFT of
+// inner length 128, are served where the build's FFT layer serves the order.
 TEST_P(DftApi, RoutesByLength) {
   ZARI_REQUIRE_BUILD(GetParam().build);
-  enum Route { kKernel, kPlan, kDirect, kChirp, kRefused };
+  const Ops& o = GetParam();
+  enum Route { kKernel, kPlan, kDirect, kChirp, kFft, kRefused };
   const struct {
     bool real;
     int n;
     Route route;
+    int fftOrder;  // the FFT order the route stands on, if any
   } rows[] = {
-      {false, 16, kKernel}, {false, 17, kDirect}, {false, 48, kPlan},     {false, 32, kRefused},
-      {false, 53, kRefused},  // chirp-z with an inner length of 128: needs the FFT
-      {false, 67, kChirp},    // inner length 144
-      {true, 10, kKernel},    {true, 18, kKernel},  {true, 34, kDirect},  {true, 106, kRefused},
-      {true, 882, kPlan},     {true, 960, kPlan},   {true, 128, kRefused}, {true, 134, kChirp},
-      {true, 17, kDirect},    {true, 21, kRefused},
+      {false, 16, kKernel, 0}, {false, 17, kDirect, 0}, {false, 48, kPlan, 0},   {false, 32, kFft, 5},
+      {false, 53, kChirp, 7},  // inner length 128
+      {false, 67, kChirp, 0},  // inner length 144
+      {true, 10, kKernel, 0},  {true, 18, kKernel, 0},  {true, 34, kDirect, 0},  {true, 106, kChirp, 7},
+      {true, 882, kPlan, 0},   {true, 960, kPlan, 0},   {true, 128, kFft, 7},    {true, 134, kChirp, 0},
+      {true, 17, kDirect, 0},  {true, 21, kRefused, 0},  {true, 32, kFft, 5},    {false, 64, kFft, 6},
   };
   for (const auto& r : rows) {
-    Spec spec(GetParam(), r.real, r.n, scaleInverseByN);
+    Spec spec(o, r.real, r.n, scaleInverseByN);
     SCOPED_TRACE(testing::Message() << (r.real ? "real " : "complex ") << r.n);
     if (r.route == kRefused) {
       EXPECT_EQ(spec.status, statusBadSize);
       continue;
+    }
+    if (r.fftOrder) {
+      const ZariStatus fft = dft_test::fft_answer(o, r.real && r.route == kFft, r.fftOrder, scaleNone).status;
+      if (fft != statusOk) {
+        EXPECT_EQ(spec.status, fft);
+        continue;
+      }
     }
     ASSERT_EQ(spec.status, statusOk);
     const zari::DftSpec* h = header(spec.spec());
@@ -162,10 +174,79 @@ TEST_P(DftApi, RoutesByLength) {
     EXPECT_EQ(h->hasPlan, r.route == kPlan);
     EXPECT_EQ(h->dirTable != nullptr, r.route == kDirect);
     EXPECT_EQ(h->chirpLength != 0, r.route == kChirp);
-    EXPECT_EQ(h->fwdRecTable != nullptr, r.real && r.n % 2 == 0 && r.n > 16);
+    EXPECT_EQ(h->isPow2, r.route == kFft);
+    EXPECT_EQ(h->fftSpec != nullptr, r.route == kFft);
+    EXPECT_EQ(h->fwdRecTable != nullptr, r.real && r.n % 2 == 0 && r.n > 16 && r.route != kFft);
     EXPECT_EQ(h->scaleInv, 1);
     EXPECT_EQ(h->scaleFwd, 0);
     EXPECT_FLOAT_EQ(h->scale, 1.0f / r.n);
+  }
+}
+
+// A power of two's sizes are the embedded FFT's, each rounded to 64, with the header and the
+// alignment slack; its spec sits right after the header and the header's work size is the one
+// the FFT spec reports. Every flag goes to the FFT unchanged.
+TEST_P(DftApi, PowerOfTwoSizesAreTheFfts) {
+  ZARI_REQUIRE_BUILD(GetParam().build);
+  const Ops& o = GetParam();
+  auto r64 = [](int v) { return (v + 63) & ~63; };
+  int served = 0;
+  for (bool real : {true, false})
+    for (int order = 5; order <= 20; ++order) {
+      const int flag = kFlagsByOrder[order % 4];
+      SCOPED_TRACE(testing::Message() << (real ? "real " : "complex ") << "2^" << order << " flag " << flag);
+      const dft_test::FftAnswer fft = dft_test::fft_answer(o, real, order, flag);
+      int s = -1, i = -1, w = -1;
+      const ZariStatus st = (real ? o.getSizeR : o.getSizeC)(1 << order, flag, 1, &s, &i, &w);
+      if (fft.status != statusOk) {
+        EXPECT_EQ(Spec(o, real, 1 << order, flag).status, fft.status);
+        continue;
+      }
+      ++served;
+      ASSERT_EQ(st, statusOk);
+      // Checked before any initialisation trusts them.
+      ASSERT_EQ(s, 768 + r64(fft.spec) + 64);
+      ASSERT_EQ(i, fft.init ? r64(fft.init) + 64 : 0);
+      ASSERT_EQ(w, fft.work ? r64(fft.work) + 64 : 0);
+      Spec spec(o, real, 1 << order, flag, order % 64);
+      ASSERT_EQ(spec.status, statusOk);
+      const zari::DftSpec* h = header(spec.spec());
+      EXPECT_EQ(h->fftSpec, reinterpret_cast<const Zari8u*>(h) + 768);
+      EXPECT_EQ(h->workSize, fft.buf);
+      const auto* f = reinterpret_cast<const zari::FftSpec*>(h->fftSpec);
+      EXPECT_EQ(f->order, order);
+      EXPECT_EQ(f->hint, 1);
+      EXPECT_EQ(f->fwd_scale, flag == scaleForwardByN || flag == scaleBySqrtN);
+      EXPECT_EQ(f->inv_scale, flag == scaleInverseByN || flag == scaleBySqrtN);
+      EXPECT_TRUE(spec.intact());
+    }
+  EXPECT_GT(served, 0) << "no power of two above 16 served";
+}
+
+// The FFT's refusals are the DFT's, status unchanged: orders beyond the FFT's top, and a missing
+// init buffer where the FFT needs one. A spec whose FFT refused it is refused by the transforms.
+TEST_P(DftApi, FftRefusalsPassThrough) {
+  ZARI_REQUIRE_BUILD(GetParam().build);
+  const Ops& o = GetParam();
+  int s, i, w;
+  EXPECT_EQ(o.getSizeR(1 << 30, scaleNone, 1, &s, &i, &w), statusOrderOutOfRange);
+  EXPECT_EQ(o.getSizeC(1 << 29, scaleNone, 1, &s, &i, &w), statusOrderOutOfRange);
+  // Room for the FFT header that the refused initialisation writes before its own checks.
+  Spec good(o, true, 1000, scaleInverseByN);
+  ASSERT_EQ(good.status, statusOk);
+  std::vector<float> x(1002, 1.0f), y(1002);
+  struct {
+    int n;
+    bool withInit;
+    ZariStatus want;
+  } rows[] = {{1 << 30, true, statusOrderOutOfRange}, {1 << 11, false, statusNullPointer}};
+  std::vector<Zari8u> init(good.sizes[1]);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.n);
+    EXPECT_EQ(o.initR(r.n, scaleNone, 1, good.spec(), r.withInit ? init.data() : nullptr), r.want);
+    EXPECT_EQ(o.fwdR(x.data(), y.data(), good.spec(), good.work()), statusSpecMismatch);
+    ASSERT_EQ(o.initR(1000, scaleInverseByN, 1, good.spec(), init.data()), statusOk);
+    EXPECT_TRUE(good.intact());
   }
 }
 

@@ -1,7 +1,8 @@
 // The DFT operations against the long-double reference: every length from 1 to 1100 of both
 // kinds, each length with one of the scaling flags, in place or apart and at some misalignment
 // (rotating with the length, so every path meets every combination), plus large lengths on
-// each path. Lengths the library does not serve yet must be refused with statusBadSize.
+// each path. Lengths the library does not serve yet must be refused: powers of two with the FFT
+// layer's own status, the rest with statusBadSize.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,18 +42,18 @@ bool has_plan(int n) {
   return big < 2;
 }
 
-// Which lengths are served while the power-of-two FFT and the real odd-length engine are not
-// in: everything but powers of two above 16, chirp-z lengths whose inner length is a power of
-// two, and odd real lengths with a plan.
-bool served(const Ops& ops, bool real, int N, int (*conv_length)(int)) {
-  (void)ops;
-  if (N <= 16) return true;
-  if (pow2(N)) return false;
-  if (real && N % 2 == 1 && has_plan(N)) return false;
+// statusOk where the DFT must serve (kind, N), else the status it must refuse with. A power of
+// two above 16, directly or as the chirp-z DFT's inner length, is served exactly where the
+// build's FFT layer serves its order, and refused with the FFT's own status elsewhere; odd real
+// lengths with a plan wait for the real odd-length engine.
+ZariStatus expected(const Ops& ops, bool real, int N, int (*conv_length)(int)) {
+  if (N <= 16) return statusOk;
+  if (pow2(N)) return dft_test::fft_answer(ops, real, dft_test::order_of(N), scaleNone).status;
+  if (real && N % 2 == 1 && has_plan(N)) return statusBadSize;
   const int n = (real && N % 2 == 0) ? N / 2 : N;
-  if (real && N % 2 == 0 && n <= 16) return true;
-  if (has_plan(n) || n <= 50) return true;
-  return !pow2(conv_length(n));
+  if ((real && N % 2 == 0 && n <= 16) || has_plan(n) || n <= 50) return statusOk;
+  const int L = conv_length(n);
+  return pow2(L) ? dft_test::fft_answer(ops, false, dft_test::order_of(L), scaleNone).status : statusOk;
 }
 
 struct Reference {
@@ -67,7 +68,7 @@ const Reference& reference(int n) {
   const auto re = zari_test::random_values<float>(n, 1000 + n);
   const auto im = zari_test::random_values<float>(n, 5000 + n);
   for (int i = 0; i < n; ++i) r.z.push_back(cld(re[i], im[i]));
-  r.Z = zari_test::reference_dft(r.z, -1);
+  r.Z = pow2(n) && n > 1024 ? zari_test::reference_fft(r.z, -1) : zari_test::reference_dft(r.z, -1);
   return cache.emplace(n, r).first->second;
 }
 
@@ -98,8 +99,9 @@ void check_complex(const Ops& ops, const Case& c, int (*conv_length)(int)) {
   SCOPED_TRACE(testing::Message() << "complex N=" << c.n << " flag " << c.flag << " offset " << c.offset
                                   << (c.in_place ? " in place" : " apart"));
   Spec spec(ops, false, c.n, c.flag, c.offset % 61);
-  if (!served(ops, false, c.n, conv_length)) {
-    EXPECT_EQ(spec.status, statusBadSize);
+  const ZariStatus want_status = expected(ops, false, c.n, conv_length);
+  if (want_status != statusOk) {
+    EXPECT_EQ(spec.status, want_status);
     return;
   }
   ASSERT_EQ(spec.status, statusOk);
@@ -131,8 +133,9 @@ void check_real(const Ops& ops, const Case& c, int (*conv_length)(int)) {
   SCOPED_TRACE(testing::Message() << "real N=" << c.n << " flag " << c.flag << " offset " << c.offset
                                   << (c.in_place ? " in place" : " apart"));
   Spec spec(ops, true, c.n, c.flag, (c.offset * 3) % 61);
-  if (!served(ops, true, c.n, conv_length)) {
-    EXPECT_EQ(spec.status, statusBadSize);
+  const ZariStatus want_status = expected(ops, true, c.n, conv_length);
+  if (want_status != statusOk) {
+    EXPECT_EQ(spec.status, want_status);
     return;
   }
   ASSERT_EQ(spec.status, statusOk);
@@ -176,7 +179,11 @@ class DftTransform : public ::testing::TestWithParam<std::pair<Ops, int (*)(int)
 TEST_P(DftTransform, EveryLengthUpTo1100) {
   ZARI_REQUIRE_BUILD(GetParam().first.build);
   for (int n = 1; n <= 1100; ++n) {
-    const Case c = {n, kFlags[n % 4], (n * 4) % 64, (n / 4) % 2 == 1};
+    // Rotated by n, every power of two from 4 up would meet one flag, no misalignment and no
+    // in-place call: they rotate by their order instead.
+    const int m = dft_test::order_of(n);
+    const Case c = pow2(n) ? Case{n, kFlags[m % 4], (m * 12) % 64, m % 2 == 1}
+                           : Case{n, kFlags[n % 4], (n * 4) % 64, (n / 4) % 2 == 1};
     check_complex(GetParam().first, c, GetParam().second);
     check_real(GetParam().first, c, GetParam().second);
     if (HasFailure()) break;
@@ -200,6 +207,23 @@ TEST_P(DftTransform, LargeLengthsOnEveryPath) {
       {3079, scaleInverseByN, 0, false},  // odd prime: the real chirp-z DFT
   };
   for (const Case& c : real_cases) check_real(GetParam().first, c, GetParam().second);
+}
+
+// Powers of two of the sizes the convolution engine asks for, and beyond into the blocked large
+// FFT where the build has it (its own table, scratch and work sizes, passed through the DFT's),
+// as far as this build's FFT layer serves them; the rest are refused with the FFT's status.
+// Every build's radix-4 passes serve real orders up to 15 and complex up to 14: those must run.
+TEST_P(DftTransform, LargePowersOfTwo) {
+  ZARI_REQUIRE_BUILD(GetParam().first.build);
+  const Ops& ops = GetParam().first;
+  for (int order = 12; order <= 20; ++order) {
+    SCOPED_TRACE(testing::Message() << "2^" << order);
+    const Case c = {1 << order, kFlags[order % 4], (order * 12) % 64, order % 2 == 0};
+    if (order <= 15) EXPECT_EQ(expected(ops, true, c.n, GetParam().second), statusOk);
+    if (order <= 14) EXPECT_EQ(expected(ops, false, c.n, GetParam().second), statusOk);
+    check_complex(ops, c, GetParam().second);
+    check_real(ops, c, GetParam().second);
+  }
 }
 
 #define DFT_ROW(b) std::make_pair(DFT_OPS(b), &zari::b::b##_ownsDftConvLength)
