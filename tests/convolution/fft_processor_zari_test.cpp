@@ -57,7 +57,8 @@ struct Length {
 const Length lengths[] = {
     {2, "tiny"},         {8, "tiny"},         {30, "half-length kernel"}, {46, "half-length direct"},
     {94, "half-length direct"}, {200, "mixed radix"}, {882, "mixed radix"},  {2000, "mixed radix"},
-    {8000, "mixed radix"},     {262, "chirp-z"},     {318, "chirp-z"},
+    {8000, "mixed radix"},      {262, "chirp-z"},     {318, "chirp-z"},    {32, "power of two"},
+    {256, "power of two"},      {8192, "power of two"},
 };
 
 class AdapterLength : public ::testing::TestWithParam<Length> {};

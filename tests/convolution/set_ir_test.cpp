@@ -100,7 +100,9 @@ TEST_P(SetIrOutput, EqualsDirectConvolutionWithTheResampledResponse) {
 
 const Case cases[] = {
     // B, n, IR channels, outputs, IR length, IR rate, rate
+    {32, 32, 1, 2, 6000, 96000, 48000},
     {48, 48, 1, 2, 9000, 96000, 48000},
+    {64, 16, 2, 2, 4000, 96000, 44100},
     {48, 16, 2, 2, 2000, 48000, 48000},
     {100, 100, 2, 2, 6000, 96000, 44100},
     {100, 25, 1, 1, 3000, 44100, 96000},
@@ -108,6 +110,9 @@ const Case cases[] = {
     {480, 480, 2, 2, 9600, 96000, 48000},
     {1000, 500, 1, 2, 12000, 96000, 88200},
     {3000, 3000, 2, 2, 12000, 96000, 48000},
+    {256, 256, 1, 2, 12000, 96000, 48000},
+    {1024, 512, 2, 2, 12000, 96000, 48000},
+    {4096, 4096, 1, 2, 12000, 96000, 48000},
 };
 INSTANTIATE_TEST_SUITE_P(Convolver, SetIrOutput, ::testing::ValuesIn(cases), [](const auto& info) {
   const Case& k = info.param;

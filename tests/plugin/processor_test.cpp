@@ -392,7 +392,7 @@ TEST (Processor, PathsFollowTheResponseResampledToTheHostRate)
     }
 
     // Wet against the direct convolution, and the fade into the delayed dry signal.
-    for (const int block : { 480 })
+    for (const int block : { 480, 512 })
     {
         SCOPED_TRACE ("wet and fade, block " + std::to_string (block));
         const double rate = 48000.0;
