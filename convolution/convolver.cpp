@@ -1,9 +1,29 @@
 #include "convolver.h"
 
+#include <memory>
+
+#include "fft_processor_zari.h"
+#include "resampler.h"
+
 namespace kovalt {
 
 Convolver::Convolver(double sampleRate_, int blockSize_)
     : sampleRate(sampleRate_), blockSize(static_cast<std::uint64_t>(static_cast<std::int64_t>(blockSize_))) {}
+
+bool Convolver::set_ir(const juce::AudioBuffer<float>& ir, double irSampleRate, int numOutputChannels) {
+  // Longest input the resampler takes per step; oneshot feeds it the channel in such pieces.
+  constexpr int maxInput = 256;
+  // One resampler for every channel: oneshot leaves it ready for the next. It is made on the
+  // first channel, when the rates are known to be usable.
+  std::unique_ptr<resampler::Resampler> resampler;
+  const double rate = sampleRate;
+  return install_ir<Fft_processor_zari>(
+      ir, irSampleRate, numOutputChannels,
+      [&](const double* in, std::uint64_t M, double* out, std::uint64_t L) {
+        if (!resampler) resampler = std::make_unique<resampler::Resampler>(irSampleRate, rate, maxInput);
+        resampler->oneshot(maxInput, in, M, out, L);
+      });
+}
 
 void Convolver::clear_ir() {
   stages.clear();

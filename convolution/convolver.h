@@ -25,6 +25,13 @@ public:
 
   Convolver(double sampleRate, int blockSize);
 
+  // Installs an impulse response recorded at irSampleRate: every channel resampled to the
+  // convolver's rate, gain-matched, partitioned by measured cost and convolved on the library's
+  // FFT; the first channel's stages are copied until there are numOutputChannels lists. False,
+  // with nothing changed, for block size 0; false, with no stages and irLength 0, for a response
+  // without channels or with no usable sample rate.
+  bool set_ir(const juce::AudioBuffer<float>& ir, double irSampleRate, int numOutputChannels);
+
   // Installs an impulse response with stages on the adapter FFT, resampling each channel with
   // `resample`. False, with nothing changed, for a block size the adapter does not support;
   // false, with no stages and irLength 0, for a response without channels or with no usable

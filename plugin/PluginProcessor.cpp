@@ -110,6 +110,10 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSi
     }
 
     dryDelay.setDelay (convolver->irLength / 2);
+
+    const auto channels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
+    wet.setSize (channels, maximumBlockSize, false, false, true);
+    dry.setSize (channels, maximumBlockSize, false, false, true);
 }
 
 void VelmoraAudioProcessor::releaseResources()
@@ -131,10 +135,8 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         return;
 
     const auto channels = buffer.getNumChannels();
-    juce::AudioBuffer<float> wet;
-    wet.makeCopyOf (buffer);
-    juce::AudioBuffer<float> dry;
-    dry.makeCopyOf (buffer);
+    wet.makeCopyOf (buffer, true);
+    dry.makeCopyOf (buffer, true);
 
     convolver->process_block (wet, channels);
     dryDelay.process (dry);

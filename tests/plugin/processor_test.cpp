@@ -1,9 +1,14 @@
 #include "PluginProcessor.h"
+#include "resampler.h"
 #include "support/plugin_test.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <regex>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -43,8 +48,8 @@ float outputGain()
     return gain;
 }
 
-// The dry signal at the output: delayed by half the wet path's response length (0 while the wet
-// path has no response), then 9 dB down.
+// The dry signal at the output of a processor whose wet path has no response: undelayed, on a
+// ramp from one gain to another during a fade, then 9 dB down.
 juce::AudioBuffer<float> dryOutput (const juce::AudioBuffer<float>& input, float from = 1.0f, float to = 1.0f)
 {
     juce::AudioBuffer<float> expected (input.getNumChannels(), input.getNumSamples());
@@ -65,6 +70,53 @@ juce::AudioBuffer<float> silence (int channels, int samples)
     buffer.clear();
     return buffer;
 }
+
+// The processor's two paths rebuilt beside it from the same parts: a convolver given the same
+// response, rate and block size, and a dry delay of half its length. Built in the same process,
+// the convolver finds the same measured costs and so the same plan, and its output is the
+// processor's wet path to the bit.
+class Paths
+{
+public:
+    Paths (VelmoraAudioProcessor& processor, double rate, int block, int channels) : convolver (rate, block)
+    {
+        CapturedStreams quiet;
+        auto [ir, irRate] = processor.getCurrentIR();
+        convolver.set_ir (ir, irRate, channels);
+        delay.setDelay (convolver.irLength / 2);
+    }
+
+    std::uint64_t irLength() const { return convolver.irLength; }
+
+    // The output for one block: 'w' wet, 'd' dry, 'u' fade to dry (wet falls), 'v' fade to wet.
+    juce::AudioBuffer<float> next (const juce::AudioBuffer<float>& input, char mode)
+    {
+        juce::AudioBuffer<float> wet, dry;
+        wet.makeCopyOf (input);
+        dry.makeCopyOf (input);
+        convolver.process_block (wet, wet.getNumChannels());
+        delay.process (dry);
+        const auto n = input.getNumSamples();
+        juce::AudioBuffer<float> out (input.getNumChannels(), n);
+        const float wetFrom = mode == 'v' ? 0.0f : 1.0f;
+        const float step = (mode == 'v' ? 1.0f : -1.0f) / static_cast<float> (n);
+        for (int ch = 0; ch < input.getNumChannels(); ++ch)
+        {
+            float gw = wetFrom, gd = 1.0f - wetFrom;
+            for (int i = 0; i < n; ++i, gw += step, gd -= step)
+            {
+                const float w = wet.getSample (ch, i), d = dry.getSample (ch, i);
+                const float mixed = mode == 'w' ? w : mode == 'd' ? d : (0.0f + w * gw) + d * gd;
+                out.setSample (ch, i, mixed * outputGain());
+            }
+        }
+        return out;
+    }
+
+private:
+    kovalt::Convolver convolver;
+    SimpleMultichannelDelay delay;
+};
 
 TEST (Processor, DescribesItselfAsTheHostSeesIt)
 {
@@ -134,29 +186,32 @@ TEST (Processor, PassesBlocksUntouchedWithoutAWetPath)
     expectEqual (run (processor, input), input);
 }
 
-TEST (Processor, RendersWetOrDryNineDecibelsDown)
+// A processor on the short QX9 minimum-phase response, so that the delayed dry signal shows up
+// within a few blocks.
+void useShortResponse (VelmoraAudioProcessor& processor)
+{
+    processor.speakerModel = SpeakerModel::QX9;
+    processor.phaseModel = PhaseModel::Minimum_Phase;
+}
+
+TEST (Processor, RendersWetOrDelayedDryNineDecibelsDown)
 {
     VelmoraAudioProcessor processor;
-    prepare (processor, 48000.0, 128);
-    const auto input = noise (2, 128, 3);
+    useShortResponse (processor);
+    prepare (processor, 48000.0, 120);
+    Paths paths (processor, 48000.0, 120, 2);
+    ASSERT_EQ (paths.irLength(), 400u);
 
-    // Processing on: the wet path, silent until the convolution engine is in the build.
-    expectEqual (run (processor, input), silence (2, 128));
-
-    processor.processingEnabled = false;
-    run (processor, input); // the fade block
-    expectEqual (run (processor, input), dryOutput (input));
-
-    // The gain's exact bit pattern.
-    juce::AudioBuffer<float> one (1, 1);
-    one.setSample (0, 0, 1.0f);
-    juce::AudioBuffer<float> two (2, 1);
-    two.setSample (0, 0, 1.0f);
-    two.setSample (1, 0, -1.0f);
-    const auto out = run (processor, two);
-    EXPECT_EQ (out.getSample (0, 0), outputGain());
-    EXPECT_EQ (out.getSample (1, 0), -outputGain());
-    EXPECT_NEAR (20.0 * std::log10 (outputGain()), -9.0, 1e-6);
+    for (int b = 0; b < 8; ++b)
+    {
+        SCOPED_TRACE ("block " + std::to_string (b));
+        const auto input = noise (2, 120, static_cast<juce::uint32> (3 + b));
+        processor.processingEnabled = b < 3;
+        const auto out = run (processor, input);
+        expectEqual (out, paths.next (input, b < 3 ? 'w' : b == 3 ? 'u' : 'd'));
+        if (b == 0)
+            EXPECT_GT (out.getMagnitude (0, 120), 0.1f) << "the wet path carries the convolved signal";
+    }
 }
 
 TEST (Processor, SwitchingProcessingCrossFadesOverOneBlock)
@@ -169,7 +224,7 @@ TEST (Processor, SwitchingProcessingCrossFadesOverOneBlock)
     };
     const Case cases[] = {
         { { true, false, false, true, true }, "wudvw" },
-        { { false, true, false }, "uvu" },
+        { { false, true, false, false }, "uvud" },
         { { true, true }, "ww" },
     };
     const int n = 200;
@@ -177,50 +232,50 @@ TEST (Processor, SwitchingProcessingCrossFadesOverOneBlock)
     {
         SCOPED_TRACE (c.expected);
         VelmoraAudioProcessor processor;
+        useShortResponse (processor);
         prepare (processor, 44100.0, n);
+        Paths paths (processor, 44100.0, n, 2);
         for (std::size_t b = 0; b < c.processing.size(); ++b)
         {
+            // Each channel keeps its own signal through the fade: the right is not the left.
             const auto input = noise (2, n, static_cast<juce::uint32> (100 + b));
             processor.processingEnabled = c.processing[b];
-            const auto out = run (processor, input);
-            switch (c.expected[b])
-            {
-                case 'w': expectEqual (out, silence (2, n)); break;
-                case 'd': expectEqual (out, dryOutput (input)); break;
-                // The wet path is silent, so a fade leaves the dry signal on its ramp; each
-                // channel keeps its own signal.
-                case 'u': expectEqual (out, dryOutput (input, 0.0f, 1.0f)); break;
-                case 'v': expectEqual (out, dryOutput (input, 1.0f, 0.0f)); break;
-            }
+            expectEqual (run (processor, input), paths.next (input, c.expected[b]));
         }
     }
 
     // Switching off and on again between two blocks gives no fade.
     VelmoraAudioProcessor processor;
+    useShortResponse (processor);
     prepare (processor, 44100.0, n);
+    Paths paths (processor, 44100.0, n, 2);
     const auto input = noise (2, n, 9);
-    run (processor, input);
+    expectEqual (run (processor, input), paths.next (input, 'w'));
     processor.processingEnabled = false;
     processor.processingEnabled = true;
-    expectEqual (run (processor, input), silence (2, n));
+    expectEqual (run (processor, input), paths.next (input, 'w'));
 }
 
 TEST (Processor, HardBypassPassesTheInputAndLeavesThePathsAsTheyWere)
 {
     VelmoraAudioProcessor processor;
-    prepare (processor, 48000.0, 64);
-    const auto input = noise (2, 64, 5);
-    run (processor, input);
+    useShortResponse (processor);
+    prepare (processor, 48000.0, 96);
+    Paths paths (processor, 48000.0, 96, 2);
+    const auto input = noise (2, 96, 5);
+    expectEqual (run (processor, input), paths.next (input, 'w'));
 
     processor.hardBypass = true;
     processor.processingEnabled = false;
     expectEqual (run (processor, input), input);
     expectEqual (run (processor, input), input);
 
-    // The bypassed blocks were not seen: processing was last seen on, so this block fades.
+    // The bypassed blocks were not seen, by the paths nor by the switch: processing was last
+    // seen on, so this block fades, and both paths go on from their first block.
     processor.hardBypass = false;
-    expectEqual (run (processor, input), dryOutput (input, 0.0f, 1.0f));
-    expectEqual (run (processor, input), dryOutput (input));
+    const auto next = noise (2, 96, 6);
+    expectEqual (run (processor, next), paths.next (next, 'u'));
+    expectEqual (run (processor, next), paths.next (next, 'd'));
 }
 
 TEST (Processor, MonoLayoutRendersOneChannel)
@@ -230,11 +285,15 @@ TEST (Processor, MonoLayoutRendersOneChannel)
     layout.inputBuses.add (juce::AudioChannelSet::mono());
     layout.outputBuses.add (juce::AudioChannelSet::mono());
     ASSERT_TRUE (processor.setBusesLayout (layout));
-    processor.processingEnabled = false;
+    useShortResponse (processor);
     prepare (processor, 96000.0, 32);
-    const auto input = noise (1, 32, 11);
-    run (processor, input);
-    expectEqual (run (processor, input), dryOutput (input));
+    Paths paths (processor, 96000.0, 32, 1);
+    for (int b = 0; b < 30; ++b)
+    {
+        processor.processingEnabled = b < 15;
+        const auto input = noise (1, 32, static_cast<juce::uint32> (11 + b));
+        expectEqual (run (processor, input), paths.next (input, b < 15 ? 'w' : b == 15 ? 'u' : 'd'));
+    }
 }
 
 TEST (Processor, AFailedResponseLoadLeavesASilentWetPathAndAnUndelayedDryPath)
@@ -251,14 +310,24 @@ TEST (Processor, AFailedResponseLoadLeavesASilentWetPathAndAnUndelayedDryPath)
     const auto input = noise (2, 128, 13);
     expectEqual (run (processor, input), silence (2, 128));
     processor.processingEnabled = false;
-    run (processor, input);
+    expectEqual (run (processor, input), dryOutput (input, 0.0f, 1.0f));
     expectEqual (run (processor, input), dryOutput (input));
+
+    // The gain's exact bit pattern, on the undelayed dry path.
+    juce::AudioBuffer<float> two (2, 128);
+    two.clear();
+    two.setSample (0, 0, 1.0f);
+    two.setSample (1, 0, -1.0f);
+    const auto out = run (processor, two);
+    EXPECT_EQ (out.getSample (0, 0), outputGain());
+    EXPECT_EQ (out.getSample (1, 0), -outputGain());
+    EXPECT_NEAR (20.0 * std::log10 (outputGain()), -9.0, 1e-6);
 
     // A valid setting afterwards loads again.
     processor.speakerModel = SpeakerModel::QX6;
     CapturedStreams streams;
     processor.reloadIRFromInternalState();
-    EXPECT_EQ (streams.log.str(), "loaded IR QX6_Natural_Bass_Full_Range_wav, lengh: 24000 samples\n");
+    EXPECT_EQ (plugin_test::withoutGainLines (streams.log.str()), "loaded IR QX6_Natural_Bass_Full_Range_wav, lengh: 24000 samples\n");
 }
 
 TEST (Processor, PreparationLoadsTheResponseOfTheCurrentSettings)
@@ -272,9 +341,116 @@ TEST (Processor, PreparationLoadsTheResponseOfTheCurrentSettings)
     processor.prepareToPlay (44100.0, 512);
     processor.bassModel = BassModel::Linear;
     processor.reloadIRFromInternalState();
-    EXPECT_EQ (streams.log.str(), "loaded IR QX9_Natural_Bass_Minimum_Phase_wav, lengh: 800 samples\n"
-                                  "loaded IR QX9_Natural_Bass_Minimum_Phase_wav, lengh: 800 samples\n"
-                                  "loaded IR QX9_Linear_Minimum_Phase_wav, lengh: 4000 samples\n");
+    // Every load is installed: its gain line follows it.
+    const std::regex loaded ("(loaded IR [^\n]*\nIR Gain: [+-][0-9]+\\.[0-9][0-9] dB\n){3}");
+    EXPECT_TRUE (std::regex_match (streams.log.str(), loaded)) << streams.log.str();
+    EXPECT_EQ (plugin_test::withoutGainLines (streams.log.str()),
+               "loaded IR QX9_Natural_Bass_Minimum_Phase_wav, lengh: 800 samples\n"
+               "loaded IR QX9_Natural_Bass_Minimum_Phase_wav, lengh: 800 samples\n"
+               "loaded IR QX9_Linear_Minimum_Phase_wav, lengh: 4000 samples\n");
     EXPECT_EQ (streams.err.str(), "");
+}
+
+// The response resampled to the host rate sets both paths: the dry path is delayed by half its
+// length, and the wet path is the convolution with it (gain-matched to the recorded response).
+// Against references in double: the dry impulse arrives exactly L/2 samples late, and the wet
+// output of a short input is its direct convolution with the resampled response, then the mix
+// of the two over a fade, 9 dB down.
+TEST (Processor, PathsFollowTheResponseResampledToTheHostRate)
+{
+    const struct
+    {
+        double rate;
+        int block;
+        int length; // of the 24000-sample, 96 kHz response at this rate
+    } rows[] = { { 44100.0, 441, 11025 }, { 48000.0, 480, 12000 }, { 48000.0, 512, 12000 }, { 96000.0, 1000, 24000 } };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (std::to_string (row.rate) + " Hz, block " + std::to_string (row.block));
+        VelmoraAudioProcessor processor;
+        prepare (processor, row.rate, row.block);
+
+        // Dry: an impulse comes out L/2 samples later, 9 dB down, nothing else does.
+        processor.processingEnabled = false;
+        run (processor, silence (2, row.block)); // the fade block, of silence
+        const int delay = row.length / 2;
+        const int blocks = delay / row.block + 2;
+        juce::AudioBuffer<float> impulse (2, row.block);
+        impulse.clear();
+        impulse.setSample (0, 0, 1.0f);
+        impulse.setSample (1, 0, -0.5f);
+        for (int b = 0; b < blocks; ++b)
+        {
+            const auto out = run (processor, b == 0 ? impulse : silence (2, row.block));
+            for (int i = 0; i < row.block; ++i)
+            {
+                const int t = b * row.block + i;
+                ASSERT_EQ (out.getSample (0, i), t == delay ? outputGain() : 0.0f) << "sample " << t;
+                ASSERT_EQ (out.getSample (1, i), t == delay ? -0.5f * outputGain() : 0.0f) << "sample " << t;
+            }
+        }
+    }
+
+    // Wet against the direct convolution, and the fade into the delayed dry signal.
+    for (const int block : { 480, 512 })
+    {
+        SCOPED_TRACE ("wet and fade, block " + std::to_string (block));
+        const double rate = 48000.0;
+        VelmoraAudioProcessor processor;
+        prepare (processor, rate, block);
+        const auto [ir, irRate] = [&processor] {
+            CapturedStreams quiet;
+            return processor.getCurrentIR();
+        }();
+        ASSERT_EQ (ir.getNumSamples(), 24000);
+        const auto M = static_cast<std::uint64_t> (ir.getNumSamples());
+        const auto L = static_cast<std::uint64_t> (static_cast<double> (M) * rate / irRate);
+        std::vector<double> in (M), resampled (L);
+        for (std::uint64_t i = 0; i < M; ++i)
+            in[i] = ir.getSample (0, static_cast<int> (i));
+        resampler::Resampler (irRate, rate, 256).oneshot (256, in.data(), M, resampled.data(), L);
+        float s0 = 0, s1 = 0;
+        for (std::uint64_t i = 0; i < M; ++i)
+            s0 += ir.getSample (0, static_cast<int> (i));
+        std::vector<float> h (resampled.begin(), resampled.end());
+        for (float v : h)
+            s1 += v;
+        const float g = s0 / s1;
+        for (float& v : h)
+            v *= g;
+
+        // The response's energy lies around its middle, as the dry delay does: the wet signal
+        // runs past it before processing is switched off, and the dry one shows after the fade.
+        const int fadeBlock = (static_cast<int> (L / 2) + 1500) / block, blocks = fadeBlock + 4;
+        const auto x = noise (2, blocks * block, 77);
+        double worst = 0, peak = 0, wetPeak = 0, dryPeak = 0;
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::AudioBuffer<float> input (2, block);
+            for (int ch = 0; ch < 2; ++ch)
+                input.copyFrom (ch, 0, x, ch, b * block, block);
+            processor.processingEnabled = b < fadeBlock;
+            const auto out = run (processor, input);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < block; ++i)
+                {
+                    const int t = b * block + i;
+                    double wet = 0;
+                    for (int k = 0; b <= fadeBlock && k <= t && k < static_cast<int> (L); ++k)
+                        wet += static_cast<double> (h[static_cast<std::size_t> (k)]) * x.getSample (ch, t - k);
+                    const double dry = t >= static_cast<int> (L / 2) ? x.getSample (ch, t - static_cast<int> (L / 2)) : 0.0;
+                    const double fall = 1.0 - static_cast<double> (i) / block;
+                    const double mixed = b < fadeBlock ? wet : b == fadeBlock ? wet * fall + dry * (1.0 - fall) : dry;
+                    const double want = mixed * outputGain();
+                    worst = std::max (worst, std::abs (out.getSample (ch, i) - want));
+                    peak = std::max (peak, std::abs (want));
+                    auto& pathPeak = b < fadeBlock ? wetPeak : dryPeak;
+                    pathPeak = std::max (pathPeak, std::abs (want));
+                }
+        }
+        EXPECT_GT (wetPeak, 0.1);
+        EXPECT_GT (dryPeak, 0.1);
+        EXPECT_LE (worst, 1e-5 * peak);
+    }
 }
 } // namespace

@@ -130,7 +130,7 @@ TEST (State, ARestoredStatePreparesOnlyAProcessorThatHasARateAndBlockSize)
     CapturedStreams streams;
     prepared.prepareToPlay (44100.0, 256);
     restore (prepared, R"({"speakerModel": "QX8", "phaseModel": "Linear_500Hz"})");
-    EXPECT_EQ (streams.log.str(), "loaded IR QX4_Natural_Bass_Full_Range_wav, lengh: 24000 samples\n"
+    EXPECT_EQ (plugin_test::withoutGainLines (streams.log.str()), "loaded IR QX4_Natural_Bass_Full_Range_wav, lengh: 24000 samples\n"
                                   "loaded IR QX8_Natural_Bass_Linear_500Hz_wav, lengh: 10000 samples\n");
 }
 

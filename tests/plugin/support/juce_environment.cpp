@@ -70,4 +70,14 @@ juce::AudioBuffer<float> noise (int channels, int samples, juce::uint32 seed)
             buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
     return buffer;
 }
+
+std::string withoutGainLines (const std::string& log)
+{
+    std::istringstream lines (log);
+    std::string line, kept;
+    while (std::getline (lines, line))
+        if (line.rfind ("IR Gain: ", 0) != 0)
+            kept += line + "\n";
+    return kept;
+}
 } // namespace plugin_test

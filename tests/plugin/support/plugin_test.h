@@ -28,4 +28,7 @@ private:
 std::string stateText (juce::AudioProcessor& processor);
 void restore (juce::AudioProcessor& processor, const std::string& text);
 juce::AudioBuffer<float> noise (int channels, int samples, juce::uint32 seed);
+// The log text without the convolver's gain lines ("IR Gain: ..."), which follow every loaded
+// response and whose values depend on the host rate.
+std::string withoutGainLines (const std::string& log);
 } // namespace plugin_test
