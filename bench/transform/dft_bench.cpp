@@ -4,12 +4,12 @@
 // On a shared machine run it with --benchmark_repetitions=N --benchmark_report_aggregates_only
 // and compare medians.
 #include <benchmark/benchmark.h>
-#include <fftw3.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "fftw_round_trip.h"
 #include "zari.h"
 
 namespace {
@@ -27,7 +27,7 @@ void ours(benchmark::State& state) {
     return;
   }
   std::vector<float> x(n + 2), X(n + 2);
-  for (int k = 0; k < n; ++k) x[k] = std::sin(0.1f * k);
+  for (int k = 0; k < n; ++k) x[k] = float(std::sin(0.1 * k));  // the input FFTW gets too
   for (auto _ : state) {
     zariDFTFwd_RToCCS_32f(x.data(), X.data(), spec.data(), work.data());
     zariDFTInv_CCSToR_32f(X.data(), x.data(), spec.data(), work.data());
@@ -37,25 +37,7 @@ void ours(benchmark::State& state) {
 }
 
 void fftw(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  float* x = fftwf_alloc_real(n);
-  fftwf_complex* X = fftwf_alloc_complex(n / 2 + 1);
-  fftwf_plan fwd = fftwf_plan_dft_r2c_1d(n, x, X, FFTW_MEASURE);
-  fftwf_plan inv = fftwf_plan_dft_c2r_1d(n, X, x, FFTW_MEASURE);
-  for (int k = 0; k < n; ++k) x[k] = std::sin(0.1f * k);
-  const float scale = 1.0f / n;
-  for (auto _ : state) {
-    fftwf_execute(fwd);
-    fftwf_execute(inv);
-    // FFTW leaves the inverse unscaled; ours divides by n.
-    for (int k = 0; k < n; ++k) x[k] *= scale;
-    benchmark::DoNotOptimize(x);
-  }
-  state.SetItemsProcessed(state.iterations());
-  fftwf_destroy_plan(inv);
-  fftwf_destroy_plan(fwd);
-  fftwf_free(X);
-  fftwf_free(x);
+  velmora_bench::fftw_round_trip<float>(state, static_cast<int>(state.range(0)));
 }
 
 // Ours and FFTW's of one length run next to each other, so that a change of the machine's load

@@ -8,7 +8,6 @@
 // (run with --benchmark_repetitions so the medians mean something on a loaded machine; CPU time,
 // which a preempted run does not inflate as it does wall time).
 #include <benchmark/benchmark.h>
-#include <fftw3.h>
 
 #include <cmath>
 #include <cstdio>
@@ -19,6 +18,7 @@
 
 #include "api_all.h"
 #include "core/cpu.h"
+#include "fftw_round_trip.h"
 
 namespace {
 
@@ -115,46 +115,10 @@ void ours_64f(benchmark::State& state) {
 }
 
 void fftw_32f(benchmark::State& state) {
-  const int n = 1 << state.range(0);
-  float* x = fftwf_alloc_real(n);
-  fftwf_complex* X = fftwf_alloc_complex(n / 2 + 1);
-  fftwf_plan fwd = fftwf_plan_dft_r2c_1d(n, x, X, FFTW_MEASURE);
-  fftwf_plan inv = fftwf_plan_dft_c2r_1d(n, X, x, FFTW_MEASURE);
-  fill(x, n);
-  const float scale = 1.0f / float(n);
-  for (auto _ : state) {
-    fftwf_execute(fwd);
-    fftwf_execute(inv);
-    // FFTW leaves the inverse unscaled; ours divides by N.
-    for (int k = 0; k < n; ++k) x[k] *= scale;
-    benchmark::DoNotOptimize(x);
-  }
-  state.SetItemsProcessed(state.iterations());
-  fftwf_destroy_plan(inv);
-  fftwf_destroy_plan(fwd);
-  fftwf_free(X);
-  fftwf_free(x);
+  velmora_bench::fftw_round_trip<float>(state, 1 << state.range(0));
 }
-
 void fftw_64f(benchmark::State& state) {
-  const int n = 1 << state.range(0);
-  double* x = fftw_alloc_real(n);
-  fftw_complex* X = fftw_alloc_complex(n / 2 + 1);
-  fftw_plan fwd = fftw_plan_dft_r2c_1d(n, x, X, FFTW_MEASURE);
-  fftw_plan inv = fftw_plan_dft_c2r_1d(n, X, x, FFTW_MEASURE);
-  fill(x, n);
-  const double scale = 1.0 / double(n);
-  for (auto _ : state) {
-    fftw_execute(fwd);
-    fftw_execute(inv);
-    for (int k = 0; k < n; ++k) x[k] *= scale;
-    benchmark::DoNotOptimize(x);
-  }
-  state.SetItemsProcessed(state.iterations());
-  fftw_destroy_plan(inv);
-  fftw_destroy_plan(fwd);
-  fftw_free(X);
-  fftw_free(x);
+  velmora_bench::fftw_round_trip<double>(state, 1 << state.range(0));
 }
 
 BENCHMARK(ours_32f)->DenseRange(kFirstOrder, kLastOrder);

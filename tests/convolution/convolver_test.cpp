@@ -12,6 +12,7 @@
 
 #include "convolver.h"
 #include "reference_fft.h"
+#include "audio_support.h"
 #include "support.h"
 
 namespace {
@@ -45,19 +46,8 @@ void linear_resample(const double* in, std::uint64_t M, double* out, std::uint64
   }
 }
 
-juce::AudioBuffer<float> noise_buffer(int channels, int samples, unsigned seed, bool decaying) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-  juce::AudioBuffer<float> b(channels, samples);
-  for (int c = 0; c < channels; ++c)
-    for (int i = 0; i < samples; ++i)
-      b.setSample(c, i, d(rng) * (decaying ? 0.5f * std::exp(-3.0f * i / samples) : 1.0f));
-  return b;
-}
-
-std::vector<float> channel(const juce::AudioBuffer<float>& b, int c) {
-  return std::vector<float>(b.getReadPointer(c), b.getReadPointer(c) + b.getNumSamples());
-}
+using conv_test::channel;
+using conv_test::noise_buffer;
 
 // Installs quietly (the log lines are checked on their own).
 template <class FFT = Reference_fft>

@@ -12,23 +12,13 @@
 
 #include "convolver.h"
 #include "resampler.h"
+#include "audio_support.h"
 #include "support.h"
 
 namespace {
 
-juce::AudioBuffer<float> noise_buffer(int channels, int samples, unsigned seed, bool decaying) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-  juce::AudioBuffer<float> b(channels, samples);
-  for (int c = 0; c < channels; ++c)
-    for (int i = 0; i < samples; ++i)
-      b.setSample(c, i, d(rng) * (decaying ? 0.5f * std::exp(-4.0f * i / samples) : 1.0f));
-  return b;
-}
-
-std::vector<float> channel(const juce::AudioBuffer<float>& b, int c) {
-  return std::vector<float>(b.getReadPointer(c), b.getReadPointer(c) + b.getNumSamples());
-}
+using conv_test::channel;
+using conv_test::noise_buffer;
 
 // The response the convolver should end up with: the resampler's output in float, scaled so its
 // taps sum to what the recorded taps sum to (the sums and their quotient in float, in sample
