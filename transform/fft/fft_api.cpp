@@ -25,27 +25,10 @@
 #undef ZARI_BUILD
 #pragma pop_macro("ZARI_BUILD")
 #endif
-// sse3m compiles only the FFT layer; it fills and scales with the sse3 family's routines, which
-// use the same instruction set.
-#if defined(ZARI_BUILD_SSE3M)
-#pragma push_macro("ZARI_BUILD")
-#undef ZARI_BUILD
-#define ZARI_BUILD sse3
-#include "core/fill_copy_api.h"
-#include "core/vector_api.h"
-#include "fft/one_value_api.h"
-#undef ZARI_BUILD
-#pragma pop_macro("ZARI_BUILD")
-#endif
+#include "fft/frame_routines.h"
 
 ZARI_BUILD_BEGIN
 namespace {
-
-#if defined(ZARI_BUILD_SSE3M)
-#define ZFRAME(name) ::zari::sse3::sse3_##name
-#else
-#define ZFRAME(name) ZB(name)
-#endif
 
 enum class Path { kernel, half, radix4, in_place, large };
 

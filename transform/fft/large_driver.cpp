@@ -12,20 +12,7 @@
 #include "fft/large_form.h"
 #include "fft/large_simd.h"
 
-// sse3m compiles only the FFT layer; it copies and scales with the sse3 family's routines, which
-// use the same instruction set.
-#if defined(ZARI_BUILD_SSE3M)
-#pragma push_macro("ZARI_BUILD")
-#undef ZARI_BUILD
-#define ZARI_BUILD sse3
-#include "core/fill_copy_api.h"
-#include "core/vector_api.h"
-#undef ZARI_BUILD
-#pragma pop_macro("ZARI_BUILD")
-#define ZFRAME(name) ::zari::sse3::sse3_##name
-#else
-#define ZFRAME(name) ZB(name)
-#endif
+#include "fft/frame_routines.h"
 
 #if ZARI_LARGE_DRIVER
 ZARI_BUILD_BEGIN
