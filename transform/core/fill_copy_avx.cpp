@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <immintrin.h>
+#include <x86intrin.h>  // __readeflags: clang keeps it out of immintrin.h
 
 #include "api.h"
 

@@ -223,20 +223,37 @@ struct Mask {
   }
 };
 
+// The lanes of (a, b) that a mask's table picks. GCC's generic shuffle takes the table as a
+// vector; clang, which builds the fuzzing tree, has no such builtin and picks lane by lane.
+template <class M, class V>
+inline V shuffle(V a, V b) {
+#if defined(__clang__)
+  constexpr int W = int(sizeof(V) / sizeof(a[0]));
+  V r;
+  for (int j = 0; j < W; ++j) {
+    const int k = int(M::table.v[j]);
+    r[j] = k < W ? a[k] : b[k - W];
+  }
+  return r;
+#else
+  return __builtin_shuffle(a, b, M::get());
+#endif
+}
+
 // W complex values from p (interleaved) as real and imaginary lanes; `reversed` puts the last
 // value in lane 0, so lane j of a mirror load holds value M - (k + j).
 template <bool Rev, class T>
 inline void load_complex(const T* p, typename Lanes<T>::V* re, typename Lanes<T>::V* im) {
   using L = Lanes<T>;
   const auto lo = loadv<typename L::V>(p), hi = loadv<typename L::V>(p + L::W);
-  *re = __builtin_shuffle(lo, hi, Mask<T, Kind::part, Rev, 0>::get());
-  *im = __builtin_shuffle(lo, hi, Mask<T, Kind::part, Rev, 1>::get());
+  *re = shuffle<Mask<T, Kind::part, Rev, 0>>(lo, hi);
+  *im = shuffle<Mask<T, Kind::part, Rev, 1>>(lo, hi);
 }
 template <bool Rev, class T>
 inline void store_complex(T* p, typename Lanes<T>::V re, typename Lanes<T>::V im) {
   using L = Lanes<T>;
-  storev(p, __builtin_shuffle(re, im, Mask<T, Kind::interleave, Rev, 0>::get()));
-  storev(p + L::W, __builtin_shuffle(re, im, Mask<T, Kind::interleave, Rev, 1>::get()));
+  storev(p, shuffle<Mask<T, Kind::interleave, Rev, 0>>(re, im));
+  storev(p + L::W, shuffle<Mask<T, Kind::interleave, Rev, 1>>(re, im));
 }
 
 // The coefficients of W consecutive entries from entry i0 (a multiple of W, so the run is whole
@@ -247,8 +264,8 @@ inline void coefficient_lanes(const T* t, int64_t i0, typename Lanes<T>::V* c1,
   using L = Lanes<T>;
   const T* run = t + 2 * i0;
   const auto lo = loadv<typename L::V>(run), hi = loadv<typename L::V>(run + L::W);
-  *c1 = __builtin_shuffle(lo, hi, Mask<T, Kind::coefficient, false, 0, G>::get());
-  *c2 = __builtin_shuffle(lo, hi, Mask<T, Kind::coefficient, false, 1, G>::get());
+  *c1 = shuffle<Mask<T, Kind::coefficient, false, 0, G>>(lo, hi);
+  *c2 = shuffle<Mask<T, Kind::coefficient, false, 1, G>>(lo, hi);
 }
 
 // The forward and inverse steps on W pairs (k + j, M - k - j); the lane arithmetic is the scalar
