@@ -22,7 +22,7 @@ public:
     build();
   }
 
-  // Same length and buffer contents, with a specification and work buffer of its own.
+  // Same length and buffer contents, with a transform setup and work buffer of its own.
   Fft_processor_zari(const Fft_processor_zari& other)
       : size(other.size), timeDomainData(other.timeDomainData), spectrum(other.spectrum) {
     build();
@@ -78,7 +78,7 @@ private:
   static constexpr int flag = scaleInverseByN;
   static constexpr int hint = 1;
 
-  // A length the library rejects leaves the adapter without a specification: its transforms
+  // A length the library rejects leaves the adapter without a transform setup: its transforms
   // then give zeros (silence) instead of running on sizes that were never reported.
   void build() {
     int specSize = 0, initSize = 0, workSize = 0;

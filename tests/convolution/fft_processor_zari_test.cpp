@@ -170,7 +170,7 @@ TEST(FftProcessorZari, ProductOfPaddedSpectraIsTheLinearConvolution) {
   }
 }
 
-// A copy builds its own specification and work buffer: it transforms after the original is
+// A copy builds its own transform setup and work buffer: it transforms after the original is
 // gone, and neither disturbs the other's buffers.
 TEST(FftProcessorZari, CopyOwnsItsTransform) {
   const std::uint64_t L = 882;
@@ -186,7 +186,7 @@ TEST(FftProcessorZari, CopyOwnsItsTransform) {
 }
 
 // A length the library refuses has its sizes reported with a failed status; the adapter must not
-// build on them. It then transforms to silence instead of running a specification that was
+// build on them. It then transforms to silence instead of running a transform setup that was
 // never initialised, and leaves nothing of earlier data in its outputs.
 TEST(FftProcessorZari, RefusedLengthGivesSilence) {
   // Odd real lengths with a mixed-radix plan wait for the real odd-length engine; even ones whose

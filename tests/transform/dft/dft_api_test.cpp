@@ -82,9 +82,9 @@ TEST_P(DftApi, InitChecksInOrderAndAFailedSpecIsRefused) {
   EXPECT_EQ(o.initR(18, 2, 1, nullptr, init.data()), statusNullPointer);
   const std::vector<Zari8u> before(good.specMem->values());
   EXPECT_EQ(o.initR(0, 2, 1, good.spec(), init.data()), statusBadSize);
-  EXPECT_EQ(good.specMem->values(), before) << "a refused length wrote the spec";
+  EXPECT_EQ(good.specMem->values(), before) << "a refused length wrote the setup memory";
   std::vector<float> x(20, 1.0f), y(20);
-  // Each failure below comes after the header was cleared: the spec must no longer pass.
+  // Each failure below comes after the header was cleared: the setup must no longer pass.
   const struct {
     int n, flag;
     Zari8u* init;
@@ -134,7 +134,7 @@ TEST_P(DftApi, TransformsCheckInOrderAndWriteNothing) {
   EXPECT_EQ(o.fwdR(src.data(), dst.data(), small.spec(), nullptr), statusOk);
 }
 
-// The route each length takes, as the spec records it. Powers of two, and the chirp-z DFT of
+// The route each length takes, as the DFT setup records it. Powers of two, and the chirp-z DFT of
 // inner length 128, are served where the build's FFT layer serves the order.
 TEST_P(DftApi, RoutesByLength) {
   ZARI_REQUIRE_BUILD(GetParam().build);

@@ -45,7 +45,7 @@ inline void PrintTo(const Ops& o, std::ostream* os) { *os << o.build; }
 const Ops kOps[] = {DFT_OPS(sse3), DFT_OPS(sse42), DFT_OPS(avx), DFT_OPS(avx2), DFT_OPS(avx512)};
 
 // What the build's FFT layer answers for one kind, order and flag: its three sizes, and whether
-// it builds a spec (then also its work size as the spec reports it) or with which status not.
+// it builds a DFT setup (then also its work size as the setup reports it) or with which status not.
 struct FftAnswer {
   ZariStatus status;
   int spec = 0, init = 0, work = 0, buf = 0;
