@@ -55,6 +55,12 @@ void ZB(ownscDftFwd_Fact_32fc)(const Zari32fc* src, Zari32fc* dst, int p, int M,
                                const float* twiddles, Zari32fc* scratch);
 void ZB(ownscDftInv_Fact_32fc)(const Zari32fc* src, Zari32fc* dst, int p, int M, int count, const float* dirTable,
                                const float* twiddles, Zari32fc* scratch);
+// A dedicated radix pass: the stage of factor p over count blocks of p rows of M values, with the
+// stage twiddle table in the arrangement of the factors up to 13; count 0 as for the generic
+// pass. The engine asks ownsDftRadixPass for the pass of a factor and direction, and runs the
+// generic pass where it answers null.
+typedef void (*DftRadixPass)(const Zari32fc* src, Zari32fc* dst, int M, int count, const float* twiddles);
+DftRadixPass ZB(ownsDftRadixPass)(int p, int inverse);
 
 // Chirp-z DFT of n points through an inner complex DFT of chirpLength points.
 int ZB(ownsDftConvLength)(int n);

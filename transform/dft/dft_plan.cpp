@@ -1,5 +1,6 @@
 // The mixed-radix engine: the factor rule, the plan (stage order, twiddle tables, digit-reversal
-// index table), the drivers and the one generic radix pass that serves every factor.
+// index table), the drivers and the generic radix pass that serves every factor without a
+// dedicated pass (dft_passes.cpp says which factors have one).
 //
 // Decimation in time. Stage i combines p(i) sub-transforms of M(i) points whose inputs lie
 // L(i) apart; the innermost factor q = M(last) is done by the first pass, straight from the
@@ -185,6 +186,10 @@ struct Engine {
 
   void pass(int i, Zari32fc* from, Zari32fc* to, int count) const {
     const DftStage& s = stage(i);
+    if (const DftRadixPass dedicated = ZB(ownsDftRadixPass)(s.p, inverse)) {
+      dedicated(from, to, s.M, count, s.twiddles);
+      return;
+    }
     if (inverse)
       ZB(ownscDftInv_Fact_32fc)(from, to, s.p, s.M, count, s.dirTable, s.twiddles, scratch);
     else

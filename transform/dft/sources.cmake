@@ -18,4 +18,5 @@ list(APPEND ZARI_BUILD_SOURCES
   dft/dft_direct.cpp
   dft/dft_recombine.cpp
   dft/dft_plan.cpp
+  dft/dft_passes.cpp
   dft/dft_conv.cpp)
