@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds one tree.
 # usage: scripts/build.sh <dir> [cmake options...] [-- build options, e.g. --target <name>...]
+# VELMORA_JOBS caps the parallel jobs (default: every core), for a machine shared with others.
 # Where ccache is installed every compile goes through it. Paths inside the clone are hashed
 # relative to it, so every clone of the project (CI's fresh one too) shares one cache.
 set -euo pipefail
@@ -20,4 +21,4 @@ if command -v ccache >/dev/null; then
   configure+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S "$root" -B "$root/$dir" -G Ninja "${configure[@]}" >/dev/null
-cmake --build "$root/$dir" --parallel "$(nproc)" "$@"
+cmake --build "$root/$dir" --parallel "${VELMORA_JOBS:-$(nproc)}" "$@"

@@ -5,7 +5,7 @@
 # Tests labelled opt-in (hours, or GiBs of memory) run only with `ctest -L opt-in`.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc)
+jobs=${VELMORA_JOBS:-$(nproc)}  # parallel jobs of the builds and the test runs
 "$root/scripts/setup.sh"
 build() { "$root/scripts/build.sh" "$@"; }
 
