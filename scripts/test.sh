@@ -14,8 +14,11 @@ build build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DVELMORA_BENCHMARKS=O
 (cd "$root/build" && ctest --output-on-failure -LE opt-in --parallel "$jobs" --timeout 1500)
 
 # The plug-in's threads under ThreadSanitizer: settings, reloads and state restores (also from a
-# second thread) while another thread renders. Only the plug-in and these tests are built here.
-build build-tsan -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCHMARKS=OFF \
+# second thread) while another thread renders. Only the plug-in and these tests are built here,
+# without assertions as in Release but at -O1: instrumenting the framework at -O3 costs minutes
+# of compile, and less optimised code keeps every access the thread checker could watch.
+build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG" \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG" -DVELMORA_BENCHMARKS=OFF \
   "-DCMAKE_CXX_FLAGS=-fsanitize=thread -g1" "-DCMAKE_C_FLAGS=-fsanitize=thread -g1" \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -- --target test_plugin_threads test_plugin_state
 TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/plugin/test_plugin_threads"
