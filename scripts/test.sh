@@ -39,7 +39,11 @@ fuzz=$!
 trap 'kill "$fuzz" 2>/dev/null || true' EXIT
 
 # The sanitizer tree builds only the programs its run takes (not the opt-in and no-sanitize ones).
-build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCHMARKS=OFF
+# Each of its test programs runs as four shards rather than one process per case (the build/ run
+# above lists every case, skipped ones too), and links as a fixed-address executable: an
+# instrumented process spends most of its start-up relocating the sanitizers' own tables.
+build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCHMARKS=OFF \
+  -DVELMORA_TEST_SHARDS=4 -DCMAKE_EXE_LINKER_FLAGS=-no-pie
 fuzz_status=0
 wait "$fuzz" || fuzz_status=$?
 tail -n 5 "$root/build-fuzz/fuzz.log"
