@@ -17,8 +17,6 @@
 #ifndef ZARI_DFT_RADIX1113_H
 #define ZARI_DFT_RADIX1113_H
 
-#include <stdint.h>
-
 #include <immintrin.h>
 
 #include "core/build.h"
@@ -247,6 +245,18 @@ ZARI_R1113_INLINE V sine_row(const Pair<V>*, int q) {
   return r;
 }
 
+// The cosine and the sine row of term m of output pair j, in the form the arrangement Z takes.
+template <int P, class Z>
+ZARI_R1113_INLINE typename Z::vec cos_row(int j, int m) {
+  typename Z::vec r;
+  row(rows<P>.cc[fold<P>(j, m)].v, &r);
+  return r;
+}
+template <int P, class Z>
+ZARI_R1113_INLINE typename Z::vec sin_row(int j, int m) {
+  return sine_row<P>(static_cast<const Z*>(nullptr), fold<P>(j, m));
+}
+
 // Output pair (j, P-j) from the cosine part C and the carried sine sum S. Forward: row j gets
 // C - i*S and row P-j gets C + i*S; the inverse the other way round.
 template <bool Inv, class V>
@@ -306,7 +316,6 @@ ZARI_R1113_INLINE Pair<V> twiddle(Pair<V> x, V w) {
 template <int P, bool Inv, class Z>
 ZARI_R1113_INLINE void butterfly(const Z* t, Z* y) {
   constexpr int h = (P - 1) / 2;
-  using V = typename Z::vec;
   Z a[h + 1], b[h + 1];
 #pragma GCC unroll 8
   for (int m = 1; m <= h; ++m) {
@@ -323,44 +332,38 @@ ZARI_R1113_INLINE void butterfly(const Z* t, Z* y) {
   }
 #pragma GCC unroll 8
   for (int j = 1; j <= h; ++j) {
-    auto cc = [&](int m) {
-      V r;
-      row(rows<P>.cc[fold<P>(j, m)].v, &r);
-      return r;
-    };
-    auto sr = [&](int m) { return sine_row<P>(&t[0], fold<P>(j, m)); };
     Z c, s;
     if constexpr (!kFused) {
-      c = rmul(cc(1), a[1]);
+      c = rmul(cos_row<P, Z>(j, 1), a[1]);
 #pragma GCC unroll 8
-      for (int m = 2; m <= h; ++m) c = c + rmul(cc(m), a[m]);
+      for (int m = 2; m <= h; ++m) c = c + rmul(cos_row<P, Z>(j, m), a[m]);
       c = c + t[0];
-      s = rmul(sr(1), b[1]);
+      s = rmul(sin_row<P, Z>(j, 1), b[1]);
 #pragma GCC unroll 8
       for (int m = 2; m <= h; ++m) {
-        const Z p = rmul(sr(m), b[m]);
+        const Z p = rmul(sin_row<P, Z>(j, m), b[m]);
         s = neg<P>(j, m) ? s - p : s + p;
       }
     } else {
       if constexpr (P == 13) {
-        Z e = rfmadd(cc(6), a[6], t[0]);
-        e = rfmadd(cc(4), a[4], e);
-        e = rfmadd(cc(2), a[2], e);
-        Z o = rmul(cc(5), a[5]);
-        o = rfmadd(cc(3), a[3], o);
-        o = rfmadd(cc(1), a[1], o);
+        Z e = rfmadd(cos_row<P, Z>(j, 6), a[6], t[0]);
+        e = rfmadd(cos_row<P, Z>(j, 4), a[4], e);
+        e = rfmadd(cos_row<P, Z>(j, 2), a[2], e);
+        Z o = rmul(cos_row<P, Z>(j, 5), a[5]);
+        o = rfmadd(cos_row<P, Z>(j, 3), a[3], o);
+        o = rfmadd(cos_row<P, Z>(j, 1), a[1], o);
         c = e + o;
       } else {
         c = t[0];
 #pragma GCC unroll 8
-        for (int m = h; m >= 1; --m) c = rfmadd(cc(m), a[m], c);
+        for (int m = h; m >= 1; --m) c = rfmadd(cos_row<P, Z>(j, m), a[m], c);
       }
-      s = rmul(sr(2), b[2]);
+      s = rmul(sin_row<P, Z>(j, 2), b[2]);
       if (neg<P>(j, 2)) s = negate(s);
 #pragma GCC unroll 8
       for (int m = 1; m <= h; ++m) {
         if (m == 2) continue;
-        s = neg<P>(j, m) ? rfnmadd(sr(m), b[m], s) : rfmadd(sr(m), b[m], s);
+        s = neg<P>(j, m) ? rfnmadd(sin_row<P, Z>(j, m), b[m], s) : rfmadd(sin_row<P, Z>(j, m), b[m], s);
       }
     }
     combine<Inv>(c, s, &y[j], &y[P - j]);

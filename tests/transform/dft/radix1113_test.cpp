@@ -278,7 +278,8 @@ void PrintTo(const Passes& r, std::ostream* os) { *os << r.build; }
          {&zari::b::b##_ownscDftFwd_Fact13_32fc, &zari::b::b##_ownscDftInv_Fact13_32fc}},             \
         &zari::b::b##_ownsDftRadixPass                                                               \
   }
-const Passes kPasses[] = {ZARI_PASSES(sse3), ZARI_PASSES(sse42)};
+const Passes kPasses[] = {ZARI_PASSES(sse3), ZARI_PASSES(sse42), ZARI_PASSES(avx), ZARI_PASSES(avx2),
+                          ZARI_PASSES(avx512)};
 
 // Which M a routine serves, and at which alignment.
 enum Shape { kAnyM, kFourColumns, kFourColumnsAligned, kTwoColumnsAligned };
@@ -417,7 +418,6 @@ TEST_P(Radix1113Passes, WorkedColumns) {
     std::vector<uint32_t> ones_re;            // all inputs 1: real parts (imaginary parts +0)
     std::vector<uint32_t> index_re, index_im;  // x_m = m
   };
-  const std::vector<uint32_t> zero11(11, 0), zero13(13, 0);
   const Column columns[] = {
       {11, false,
        {0x41300000, 0x34000000, 0, 0, 0, 0, 0, 0, 0, 0, 0x34000000},
@@ -431,6 +431,20 @@ TEST_P(Radix1113Passes, WorkedColumns) {
        {0x429C0000, 0xC0D00000, 0xC0D00002, 0xC0D00002, 0xC0D00002, 0xC0D00003, 0xC0D00004, 0xC0D00004,
         0xC0D00003, 0xC0D00002, 0xC0D00002, 0xC0D00002, 0xC0D00000},
        {0, 0x41D2F8E8, 0x414627CA, 0x40EAC892, 0x408F9270, 0x401DC49C, 0x3F4A0BD5, 0xBF4A0BD5, 0xC01DC49C,
+        0xC08F9270, 0xC0EAC892, 0xC14627CA, 0xC1D2F8E8}},
+      {11, true,
+       {0x41300000, 0x34800000, 0x33800000, 0x33000000, 0, 0xB4000000, 0xB4000000, 0, 0x33000000, 0x33800000,
+        0x34800000},
+       {0x425C0000, 0xC0B00002, 0xC0AFFFFF, 0xC0B00001, 0xC0B00000, 0xC0B00001, 0xC0B00001, 0xC0B00000,
+        0xC0B00001, 0xC0AFFFFF, 0xC0B00002},
+       {0, 0x4195D9A9, 0x4108EE40, 0x40988140, 0x4020C0C7, 0x3F4A709C, 0xBF4A709C, 0xC020C0C7, 0xC0988140,
+        0xC108EE40, 0xC195D9A9}},
+      {13, true,
+       {0x41500000, 0xB4000000, 0, 0xB4000000, 0xB4800000, 0xB4000000, 0, 0, 0xB4000000, 0xB4800000,
+        0xB4000000, 0, 0xB4000000},
+       {0x429C0000, 0xC0D00002, 0xC0D00003, 0xC0D00002, 0xC0D00001, 0xC0D00004, 0xC0D00000, 0xC0D00000,
+        0xC0D00004, 0xC0D00001, 0xC0D00002, 0xC0D00003, 0xC0D00002},
+       {0, 0x41D2F8E8, 0x414627CA, 0x40EAC892, 0x408F9270, 0x401DC49C, 0x3F4A0BD1, 0xBF4A0BD1, 0xC01DC49C,
         0xC08F9270, 0xC0EAC892, 0xC14627CA, 0xC1D2F8E8}},
   };
   for (const Column& col : columns) {
@@ -514,7 +528,8 @@ INSTANTIATE_TEST_SUITE_P(Builds, Radix1113Passes, ::testing::ValuesIn(kPasses),
 
 // Builds that share a rounding order give the same bits, zero signs included, in every case.
 TEST(Radix1113Builds, TwinsGiveTheSameBits) {
-  const std::pair<const Passes*, const Passes*> twins[] = {{&kPasses[0], &kPasses[1]}};
+  const std::pair<const Passes*, const Passes*> twins[] = {
+      {&kPasses[0], &kPasses[1]}, {&kPasses[1], &kPasses[2]}, {&kPasses[3], &kPasses[4]}};
   for (const auto& [a, b] : twins) {
     if (!zari_test::build_supported(a->build) || !zari_test::build_supported(b->build)) continue;
     for (int p : {11, 13})
