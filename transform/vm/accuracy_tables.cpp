@@ -5,13 +5,28 @@
 ZARI_BUILD_BEGIN
 namespace vm {
 
-//                                      LA (slot 0)                        HA (slot 1)  EP (slot 2)
-constexpr SinCos32f ZARI_VM_TTAB(sSin)[3] = {&ZARI_VM_LA(sSin, ZARI_VM_LA_SSIN),
-                                             &ZARI_VM_HA(sSin, ZARI_VM_S), nullptr};
-constexpr SinCos32f ZARI_VM_TTAB(sCos)[3] = {&ZARI_VM_LA(sCos, ZARI_VM_LA_SCOS),
-                                             &ZARI_VM_HA(sCos, ZARI_VM_S), nullptr};
-constexpr SinCos64f ZARI_VM_TTAB(dSin)[3] = {nullptr, &ZARI_VM_HA(dSin, ZARI_VM_DSIN), nullptr};
-constexpr SinCos64f ZARI_VM_TTAB(dCos)[3] = {nullptr, &ZARI_VM_HA(dCos, ZARI_VM_DCOS), nullptr};
+// Slots LA, HA, EP. A slot whose class has no kernel in this precision yet is null; nothing in
+// the library reads slots 0 and 2.
+constexpr SinCos32f ZARI_VM_TTAB(sSin)[3] = {
+    &ZARI_VM_LA(sSin, ZARI_VM_LA_SSIN),
+    &ZARI_VM_HA(sSin, ZARI_VM_S),
+    nullptr,
+};
+constexpr SinCos32f ZARI_VM_TTAB(sCos)[3] = {
+    &ZARI_VM_LA(sCos, ZARI_VM_LA_SCOS),
+    &ZARI_VM_HA(sCos, ZARI_VM_S),
+    nullptr,
+};
+constexpr SinCos64f ZARI_VM_TTAB(dSin)[3] = {
+    nullptr,
+    &ZARI_VM_HA(dSin, ZARI_VM_DSIN),
+    nullptr,
+};
+constexpr SinCos64f ZARI_VM_TTAB(dCos)[3] = {
+    nullptr,
+    &ZARI_VM_HA(dCos, ZARI_VM_DCOS),
+    nullptr,
+};
 
 }  // namespace vm
 
