@@ -416,4 +416,21 @@ TEST(Radix4Scalar_64f, AccurateAtEveryOrderAndAlignment) {
   }
 }
 
+// Fewer than four points are left as they are (a group of four would read and write past the
+// end): nothing is read from the table (null here) and no byte around the data changes.
+TEST(Radix4Scalar_64f, FewerThanFourPointsAreLeftAlone) {
+  ZARI_REQUIRE_BUILD("sse3");
+  for (int n : {1, 2}) {
+    const std::vector<cd> x = random_signal(size_t(n), 1300 + n);
+    for (const ScalarFn fn : {&zari::sse3::sse3_owns_cRadix4Fwd_64fc,
+                              &zari::sse3::sse3_owns_cRadix4Inv_64fc}) {
+      Guarded<cd> data{size_t(n)};
+      data.fill(x);
+      fn(zc(data), n, nullptr);
+      EXPECT_TRUE(same_bits(data.values().data(), x.data(), size_t(n))) << "n = " << n;
+      EXPECT_TRUE(data.guards_intact()) << "n = " << n;
+    }
+  }
+}
+
 }  // namespace
