@@ -86,11 +86,14 @@ inline double horner(const Poly& c, double z) {
 }
 
 inline double with_sign(double y, uint64_t sign) { return f64(bits(y) ^ sign); }
+// Per-lane choices are doubles chosen between two constants (all ones or zero, 1 or 0), which
+// every build makes without a branch, so the loops over a block's lanes stay vector code.
+const double kAllOnes = f64(~uint64_t(0));
 inline uint64_t parity(double t) { return bits(t) << 63; }  // bit 0 of N + shifter, as a sign
 
-// A kernel's fast path gives, for N consecutive lanes, the fast-path values and the lanes that
-// fail its test (beyond the bound, infinite or NaN):
-//   template <int N> static void run(const double* x, double* y, bool* beyond);
+// A kernel's fast path gives, for N consecutive lanes, the fast-path values and, as 1 or 0, the
+// lanes that fail its test (beyond the bound, infinite or NaN):
+//   template <int N> static void run(const double* x, double* y, double* beyond);
 //   using Op;                    the large-argument path's operand and sign (SinOp, CosOp)
 //   static constexpr bool fused; its form
 // Most fast paths are one value per lane; each kernel's run is a loop over its lanes, which
@@ -139,10 +142,10 @@ struct SinLA {
     }
   }
   template <int N>
-  static void run(const double* x, double* y, bool* beyond) {
+  static void run(const double* x, double* y, double* beyond) {
     for (int l = 0; l < N; ++l) {
       y[l] = value(x[l]);
-      beyond[l] = !(std::fabs(x[l]) <= kSinBound);
+      beyond[l] = std::fabs(x[l]) <= kSinBound ? 0.0 : 1.0;
     }
   }
 };
@@ -177,13 +180,14 @@ struct CosLA {
       const double p = horner<true>(kCosPoly, z);
       y = fma_(p, z * rs, rs);
     }
-    return u == kHalfPi ? kOne : y;
+    const double tiny = u == kHalfPi ? kAllOnes : 0.0;
+    return f64((bits(kOne) & bits(tiny)) | (bits(y) & ~bits(tiny)));
   }
   template <int N>
-  static void run(const double* x, double* y, bool* beyond) {
+  static void run(const double* x, double* y, double* beyond) {
     for (int l = 0; l < N; ++l) {
       y[l] = value(x[l]);
-      beyond[l] = !(std::fabs(x[l] + kHalfPi) <= kCosBound);
+      beyond[l] = std::fabs(x[l] + kHalfPi) <= kCosBound ? 0.0 : 1.0;
     }
   }
 };
@@ -218,7 +222,7 @@ struct CosZ0 {
   using Op = CosOp;
   static constexpr bool fused = true;
   template <int N>
-  static void run(const double* x, double* y, bool* beyond) {
+  static void run(const double* x, double* y, double* beyond) {
     double a[N], t[N], p[N], sz[N], s[N];
     double inv_pi[N], two52[N];
     for (int l = 0; l < N; ++l) {
@@ -227,7 +231,7 @@ struct CosZ0 {
     }
     fma_toward_zero<N>(a, inv_pi, two52, t);
     for (int l = 0; l < N; ++l) {
-      beyond[l] = !(t[l] <= kTwo52Bound);
+      beyond[l] = t[l] <= kTwo52Bound ? 0.0 : 1.0;
       const double m = t[l] - kTwo52Less;  // k + 1/2, exact
       double v = fma_(kQ1, m, -a[l]);
       v = fma_(kQ2, m, v);
@@ -251,19 +255,18 @@ struct Kernel64 : SpecialLanes {
   static constexpr int B = Block;
   static double large(double x) { return large_one<typename Fast::Op, Fast::fused>(x); }
   static void block(const double* in, double* out, uint64_t) {
-    bool beyond[B];
+    double beyond[B];
     Fast::template run<B>(in, out, beyond);
-    bool any = false;
-    for (int l = 0; l < B; ++l) any |= beyond[l];
-    if (any)
+    double any = 0;
+    for (int l = 0; l < B; ++l) any = any + beyond[l];
+    if (any != 0)
       for (int l = 0; l < B; ++l)
-        if (beyond[l]) out[l] = large(in[l]);
+        if (beyond[l] != 0) out[l] = large(in[l]);
   }
   static double one(double x) {
-    double y;
-    bool beyond;
+    double y, beyond;
     Fast::template run<1>(&x, &y, &beyond);
-    return beyond ? large(x) : y;
+    return beyond != 0 ? large(x) : y;
   }
 };
 
