@@ -285,14 +285,14 @@ const std::vector<Range>& sweep() {
   static const std::vector<Range> r = [] {
     const long double pi = 3.141592653589793238462643383279503L;
     std::vector<Range> v = {
-        {"[-pi, pi]", uniform(1 << 14, -M_PI, M_PI, 21)},
-        {"[-100, 100]", uniform(1 << 14, -100, 100, 22)},
-        {"[-2^24, 2^24]", uniform(1 << 14, -16777216.0, 16777216.0, 23)},
+        {"[-pi, pi]", uniform(1 << 16, -M_PI, M_PI, 21)},
+        {"[-100, 100]", uniform(1 << 16, -100, 100, 22)},
+        {"[-2^24, 2^24]", uniform(1 << 16, -16777216.0, 16777216.0, 23)},
         {"around 2^23 and 2^24", uniform(1 << 12, 8388600.0, 8388616.0, 24)},
         {"around 2^24", uniform(1 << 12, 16777200.0, 16777232.0, 25)},
         {"around 8388607 pi", uniform(1 << 12, 26353570.0, 26353600.0, 26)},
         {"near multiples of pi/2", near_multiples(1 << 12, pi / 2, 0, 1.7e7, 27)},
-        {"finite bit patterns", random_exponents(1 << 14, 0, 2046, 28)},
+        {"finite bit patterns", random_exponents(1 << 16, 0, 2046, 28)},
     };
     for (Range& e : v)
       if (e.what[0] == 'a')
