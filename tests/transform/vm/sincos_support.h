@@ -85,8 +85,9 @@ inline const std::vector<SinCosRow<float>>& la_rows32() {
 
 // The double-precision lower-accuracy kernels. Their fast path evaluates a degree-15 polynomial
 // that is itself 1.7 ulp off sin r near r = pi/2, and the split kernels' reduction adds its own
-// roundings: 3.7 ulp at worst in the sampled sweeps. Beyond the fast path they share the
-// high-accuracy kernels' large-argument path, within one ulp.
+// roundings: 3.75 ulp at worst over 2^25 random arguments per range (the opt-in sweep), 3.4 in
+// the fused kernels. Beyond the fast path they share the high-accuracy kernels' large-argument
+// path, within one ulp.
 constexpr double kLaMaxUlp64 = 4.0;
 inline const std::vector<SinCosRow<double>>& la_rows64() {
   namespace z = zari;
