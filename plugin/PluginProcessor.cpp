@@ -184,7 +184,9 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     const juce::ScopedLock lock (processLock);
 
-    if (convolver == nullptr || hardBypass.load())
+    // A call without samples (hosts send them) has no fade to carry a switch of processing: the
+    // next call with samples does.
+    if (convolver == nullptr || hardBypass.load() || n == 0)
         return;
 
     const auto channels = buffer.getNumChannels();

@@ -466,7 +466,7 @@ TEST (Processor, PathsFollowTheResponseResampledToTheHostRate)
 }
 
 // Hosts call with any number of samples up to the bound they prepared with (and some beyond it):
-// far below it (1024 under 8192), splitting their cycles anywhere, or one sample at a time.
+// far below it (1024 under 8192), splitting their cycles anywhere, one sample at a time, or none.
 // Whatever the calls, the wet path is the direct convolution with no latency, the dry path the
 // input half the response later, and a switch of processing fades between the two, aligned,
 // over the call that sees it.
@@ -501,6 +501,9 @@ TEST (Processor, CallsOfAnyLengthKeepBothPathsInStep)
             processor.processingEnabled = (start / 2500) % 2 == 0;
             const bool fade = wasOn != processor.processingEnabled.load();
             fades += fade ? 1 : 0;
+            // Calls without samples, which hosts send too, carry nothing: not even the switch.
+            if (call % 3 == 0)
+                run (processor, juce::AudioBuffer<float> (2, 0));
             juce::AudioBuffer<float> input (2, n);
             for (int ch = 0; ch < 2; ++ch)
                 input.copyFrom (ch, 0, x, ch, start, n);
