@@ -65,7 +65,7 @@ TEST_P(SetIrOutput, EqualsDirectConvolutionWithTheResampledResponse) {
 
   // Long enough to pass the whole response and reach every stage's later partitions.
   const int blocks = static_cast<int>(convolver.irLength) / k.B + 4;
-  const auto x = noise_buffer(k.outputs, blocks * k.B, 22, false);
+  const auto x = noise_buffer(k.outputs, (blocks * k.B + k.n - 1) / k.n * k.n, 22, false);
   juce::AudioBuffer<float> y(k.outputs, x.getNumSamples()), block(k.outputs, k.n);
   for (int pos = 0; pos < x.getNumSamples(); pos += k.n) {
     for (int c = 0; c < k.outputs; ++c) block.copyFrom(c, 0, x, c, pos, k.n);
