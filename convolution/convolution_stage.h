@@ -35,9 +35,9 @@ class Convolution_stage : public Convolution_stage_base {
 public:
   // N: partition length; offset: the first boundary comes after N + offset input samples;
   // B: processing block length. N and offset are multiples of B.
-  Convolution_stage(std::uint64_t N, std::uint64_t offset, std::uint64_t B)
+  Convolution_stage(std::uint64_t N, std::uint64_t offset_, std::uint64_t B)
       : partitionSize(N),
-        offset(offset),
+        offset(offset_),
         blockSize(B),
         fft(2 * N),
         // Reads stay below N until the first boundary; afterwards it holds a 2N-sample inverse,
