@@ -22,3 +22,4 @@
 #include "dft/dft_api.h"
 #include "vm/sincos_api.h"
 #include "fft/fft_api.h"
+#include "dft/real_odd_api.h"

@@ -20,3 +20,6 @@ list(APPEND ZARI_BUILD_SOURCES
   dft/dft_plan.cpp
   dft/dft_passes.cpp
   dft/dft_conv.cpp)
+# The real odd-length engine: its kernels, plan and drivers.
+list(APPEND ZARI_BUILD_SOURCES
+  dft/real_odd_kernels.cpp)
