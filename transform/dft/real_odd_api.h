@@ -38,4 +38,15 @@ void ZB(ownsrDftFwd_Fact_32f)(const Zari32f* src, Zari32f* dst, int p, int M, co
                               const Zari32fc* tw, Zari32f* scratch);
 void ZB(ownsrDftInv_Fact_32f)(const Zari32f* src, Zari32f* dst, int p, int M, const Zari32fc* dir,
                               const Zari32fc* tw, Zari32f* scratch);
+
+// The real odd-length plan of n = N (header's factors as the factor rule wrote them): sizes
+// (sets the header's workSize) and builder, which ownsGetSizeDftPrimeFact_32f_32f and
+// ownsInitDftPrimeFact_32f_32f hand over to when the header's realOdd is set.
+int ZB(ownsGetSizeDftPrimeFactR_32f)(DftSpec* header, int n, int* specSize, int* initSize);
+void ZB(ownsInitDftPrimeFactR_32f)(DftSpec* spec, int n, const float* rootTable, int rootLength,
+                                   Zari8u** specCursor);
+// The unscaled drivers: N reals to their packed half spectrum (N floats of dst; dst[N] is not
+// written) and back. src equals dst or is apart; work: the plan's work size, 64-byte aligned.
+void ZB(ownsrDftFwd_PrimeFact_32f)(const DftSpec* spec, const Zari32f* src, Zari32f* dst, Zari32f* work);
+void ZB(ownsrDftInv_PrimeFact_32f)(const DftSpec* spec, const Zari32f* src, Zari32f* dst, Zari32f* work);
 ZARI_BUILD_END

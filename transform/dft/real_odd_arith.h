@@ -14,6 +14,7 @@
 #include <immintrin.h>
 
 #include "core/build.h"
+#include "zari.h"
 
 ZARI_BUILD_BEGIN
 namespace rodd {
@@ -82,6 +83,40 @@ ZARI_RODD_INLINE float madd_second(float c, float v, float acc) {
     return fma(c, v, acc);
   else
     return acc + c * v;
+}
+
+// The running root number of the generic passes: t = j*m mod p for m = 1, 2, ..., advanced by j
+// and reduced by one subtraction.
+ZARI_RODD_INLINE int next_root(int t, int j, int p) {
+  t += j;
+  return t >= p ? t - p : t;
+}
+
+// The cosine sum c0 + sum cos(2 pi j r/p) a_r and the sine sum (from zero)
+// sum -sin(2 pi j r/p) b_r over h (a, b) records of sc, with the p roots (cos, -sin) of dir:
+// two records per step, the first product fused where the build fuses, the second only in
+// avx512. The generic radix passes' column 0, and the drivers' generic first and last passes.
+inline void two_step_sums(const float* sc, int h, int j, int p, const Zari32fc* dir, float c0, float* cs,
+                          float* sn) {
+  float a = c0, b = 0.0f;
+  int t = j;
+  int r = 1;
+  for (; r + 1 <= h; r += 2) {
+    const float* g = sc + 2 * (r - 1);
+    a = madd(dir[t].re, g[0], a);
+    b = madd(dir[t].im, g[1], b);
+    t = next_root(t, j, p);
+    a = madd_second(dir[t].re, g[2], a);
+    b = madd_second(dir[t].im, g[3], b);
+    t = next_root(t, j, p);
+  }
+  if (r == h) {
+    const float* g = sc + 2 * (r - 1);
+    a = madd(dir[t].re, g[0], a);
+    b = madd(dir[t].im, g[1], b);
+  }
+  *cs = a;
+  *sn = b;
 }
 
 }  // namespace rodd

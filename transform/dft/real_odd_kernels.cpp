@@ -325,42 +325,14 @@ void radix_inv(const float* src, float* dst, int M, int count, const Zari32fc* t
 // subtraction. The pair terms wait in the scratch between the two halves of the butterfly:
 // (s, d) per pair in column 0, (Re s, Im s, Re d, Im d) in the other columns. Sums start from the
 // centre (cosine and plain sums) or from zero (sine sums) and take one pair after another; the
-// column-0 sums take two pairs per step, where only avx512 fuses the second product.
-
-inline int next_root(int t, int j, int p) {
-  t += j;
-  return t >= p ? t - p : t;
-}
-
-// Cosine (from c0) and sine (from zero) sums of output j over column 0's h (s, d) records.
-inline void column0_sums(const float* sc, int h, int j, int p, const Zari32fc* dir, float c0, float* cs, float* sn) {
-  float a = c0, b = 0.0f;
-  int t = j;
-  int r = 1;
-  for (; r + 1 <= h; r += 2) {
-    const float* g = sc + 2 * (r - 1);
-    a = rodd::madd(dir[t].re, g[0], a);
-    b = rodd::madd(dir[t].im, g[1], b);
-    t = next_root(t, j, p);
-    a = rodd::madd_second(dir[t].re, g[2], a);
-    b = rodd::madd_second(dir[t].im, g[3], b);
-    t = next_root(t, j, p);
-  }
-  if (r == h) {
-    const float* g = sc + 2 * (r - 1);
-    a = rodd::madd(dir[t].re, g[0], a);
-    b = rodd::madd(dir[t].im, g[1], b);
-  }
-  *cs = a;
-  *sn = b;
-}
+// column-0 sums take two pairs per step (rodd::two_step_sums).
 
 // U = c + sum cos * s and V = sum -sin * d of output j over a column's h complex records.
 inline void column_sums(const float* sc, int h, int j, int p, const Zari32fc* dir, float cr, float ci, float* U,
                         float* V) {
   float ur = cr, ui = ci, vr = 0.0f, vi = 0.0f;
   int t = j;
-  for (int m = 1; m <= h; ++m, t = next_root(t, j, p)) {
+  for (int m = 1; m <= h; ++m, t = rodd::next_root(t, j, p)) {
     const float* g = sc + 4 * (m - 1);
     const float c = dir[t].re, s = dir[t].im;
     ur = rodd::madd(c, g[0], ur);
@@ -385,7 +357,7 @@ void generic_fwd(const float* src, float* dst, int p, int M, const Zari32fc* dir
     y0 = y0 + sc[2 * (r - 1)];
   }
   dst[0] = y0;
-  for (int j = 1; j <= h; ++j) column0_sums(sc, h, j, p, dir, x0, &dst[2 * j * M - 1], &dst[2 * j * M]);
+  for (int j = 1; j <= h; ++j) rodd::two_step_sums(sc, h, j, p, dir, x0, &dst[2 * j * M - 1], &dst[2 * j * M]);
   for (int k = 1; k <= (M - 1) / 2; ++k) {
     const Zari32fc* w = tw + int64_t(k) * p;
     const float a0r = src[2 * k - 1], a0i = src[2 * k];
@@ -431,7 +403,7 @@ void generic_inv(const float* src, float* dst, int p, int M, const Zari32fc* dir
   dst[0] = x0;
   for (int m = 1; m <= h; ++m) {
     float A, B;
-    column0_sums(sc, h, m, p, dir, y0, &A, &B);
+    rodd::two_step_sums(sc, h, m, p, dir, y0, &A, &B);
     dst[m * M] = A + B;
     dst[(p - m) * M] = A - B;
   }

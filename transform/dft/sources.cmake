@@ -22,4 +22,6 @@ list(APPEND ZARI_BUILD_SOURCES
   dft/dft_conv.cpp)
 # The real odd-length engine: its kernels, plan and drivers.
 list(APPEND ZARI_BUILD_SOURCES
-  dft/real_odd_kernels.cpp)
+  dft/real_odd_kernels.cpp
+  dft/real_odd_plan.cpp
+  dft/real_odd_drivers.cpp)
