@@ -13,16 +13,14 @@
 // These kernels are written for 16-lane float and 8-lane double registers.
 #pragma GCC target("prefer-vector-width=512")
 #endif
-#include "vm/sincos_frame.h"
-#include "vm/names.h"
 #include "vm/error_hook.h"
-#include "api.h"
+#include "vm/sincos_data.h"
+#include "vm/sincos_frame.h"
+#include "vm/sincos_kernels.h"
 
 ZARI_BUILD_BEGIN
 namespace vm {
 namespace {
-
-#include "vm/sincos_tables_64f.inc"
 
 constexpr bool kFused = Build::has_fma;
 #if defined(ZARI_BUILD_AVX512)
@@ -294,7 +292,7 @@ struct Cos16 {
 // large-argument reduction. The fast block runs as separate lane loops (operand, reduction,
 // reconstruction) so that the compiler can keep each in vector registers.
 template <class Op, int Block>
-struct WholeBlock {
+struct WholeBlock : SpecialLanes {
   using T = double;
   static constexpr int B = Block;
   static void block(const double* in, double* out, uint64_t top) {
@@ -321,7 +319,7 @@ struct WholeBlock {
 
 // A block of the pi/16 kernels: only the out-of-domain lanes take the large-argument result.
 template <class Op, int Block>
-struct PerLane {
+struct PerLane : SpecialLanes {
   using T = double;
   static constexpr int B = Block;
   static void block(const double* in, double* out, uint64_t top) {
@@ -364,39 +362,17 @@ struct Kernels<true> {
 
 }  // namespace
 
-using Kernel64f = int (*)(const Zari64f*, Zari64f*, int);
-
-int ZARI_VM_KERNEL(dSin, ZARI_VM_DSIN)(const Zari64f* src, Zari64f* dst, int len) {
+int ZARI_VM_HA(dSin, ZARI_VM_DSIN)(const Zari64f* src, Zari64f* dst, int len) {
   static const int __ZVM_THISFUNC_NAME = 0;
   return run_frame<Kernels<kSixteenths>::Sin>(src, dst, len, vdsin_cout_rare, own_zari_dError,
                                               &__ZVM_THISFUNC_NAME);
 }
 
-int ZARI_VM_KERNEL(dCos, ZARI_VM_DCOS)(const Zari64f* src, Zari64f* dst, int len) {
+int ZARI_VM_HA(dCos, ZARI_VM_DCOS)(const Zari64f* src, Zari64f* dst, int len) {
   static const int __ZVM_THISFUNC_NAME = 0;
   return run_frame<Kernels<kSixteenths>::Cos>(src, dst, len, vdcos_cout_rare, own_zari_dError,
                                               &__ZVM_THISFUNC_NAME);
 }
 
-namespace {
-// Slots LA, HA, EP. Only the high-accuracy slot is filled; the entries read no other.
-constexpr int kHA = 1;
-constexpr Kernel64f ZARI_VM_TABLE(dSin)[3] = {nullptr, &ZARI_VM_KERNEL(dSin, ZARI_VM_DSIN),
-                                              nullptr};
-constexpr Kernel64f ZARI_VM_TABLE(dCos)[3] = {nullptr, &ZARI_VM_KERNEL(dCos, ZARI_VM_DCOS),
-                                              nullptr};
-static_assert(ZARI_VM_TABLE(dSin)[kHA] != nullptr && ZARI_VM_TABLE(dCos)[kHA] != nullptr,
-              "the entries jump through the high-accuracy slot");
-}  // namespace
-
 }  // namespace vm
-
-ZariStatus ZB(zariSin_64f_A53)(const Zari64f* src, Zari64f* dst, int len) {
-  return vm::ZARI_VM_TABLE(dSin)[vm::kHA](src, dst, len);
-}
-
-ZariStatus ZB(zariCos_64f_A53)(const Zari64f* src, Zari64f* dst, int len) {
-  return vm::ZARI_VM_TABLE(dCos)[vm::kHA](src, dst, len);
-}
-
 ZARI_BUILD_END

@@ -207,6 +207,27 @@ TEST_P(DftTransform, LargeLengthsOnEveryPath) {
   for (const Case& c : real_cases) check_real(GetParam().first, c, GetParam().second);
 }
 
+// Plans with a factor 11 or 13 in every position: the final pass from split-block rows (1100 =
+// 11*5*5*4, 1040 = 13*5*16), interleaved rows with M = 6 (66), M = 22 and 2 (242), odd M (33,
+// 143), and recursive steps (2288 = 13*11*16, 5324 = 11*11*11*4); apart, in place and at
+// misalignments that reach every case of the 128-bit builds.
+TEST_P(DftTransform, RadixElevenAndThirteenStages) {
+  ZARI_REQUIRE_BUILD(GetParam().first.build);
+  const Case complex_cases[] = {
+      {1100, scaleNone, 0, false},      {1100, scaleInverseByN, 8, true}, {1040, scaleForwardByN, 8, false},
+      {1040, scaleBySqrtN, 0, true},    {66, scaleNone, 0, false},        {66, scaleNone, 4, true},
+      {242, scaleForwardByN, 0, false}, {242, scaleNone, 8, false},       {33, scaleNone, 4, false},
+      {143, scaleBySqrtN, 0, true},     {2288, scaleNone, 8, false},      {2288, scaleInverseByN, 0, true},
+      {5324, scaleNone, 0, false},      {5324, scaleForwardByN, 12, true},
+  };
+  for (const Case& c : complex_cases) check_complex(GetParam().first, c, GetParam().second);
+  const Case real_cases[] = {
+      {2200, scaleNone, 8, false}, {2080, scaleInverseByN, 0, true}, {132, scaleNone, 0, false},
+      {484, scaleBySqrtN, 4, true}, {286, scaleNone, 0, false},      {4576, scaleForwardByN, 8, true},
+  };
+  for (const Case& c : real_cases) check_real(GetParam().first, c, GetParam().second);
+}
+
 // Powers of two of the sizes the convolution engine asks for, and beyond into the blocked large
 // FFT where the build has it (its own table, scratch and work sizes, passed through the DFT's),
 // as far as this build's FFT layer serves them; the rest are refused with the FFT's status.

@@ -1,6 +1,7 @@
-// Every one of the 2^32 floats through every build's single-precision sine and cosine, against
-// a double reference, and 2^25 random doubles per range through the double-precision ones,
-// against long double (opt-in: minutes of CPU). Prints the worst error per build and kernel.
+// Every one of the 2^32 floats through every build's single-precision sine and cosine (the
+// high-accuracy operations and the lower-accuracy kernels of slot 0), against a double
+// reference, and 2^25 random doubles per range through the double-precision ones, against long
+// double (opt-in: minutes of CPU). Prints the worst error per build and kernel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,10 +35,10 @@ struct Worst {
 };
 
 TEST(SinCos32Exhaustive, AllFloatsEveryBuild) {
-  const auto& rows = zari_test::rows32();
   std::vector<const zari_test::SinCosRow<float>*> run;
-  for (const auto& r : rows)
-    if (zari_test::build_supported(r.build)) run.push_back(&r);
+  for (const auto* rows : {&zari_test::rows32(), &zari_test::la_rows32()})
+    for (const auto& r : *rows)
+      if (zari_test::build_supported(r.build)) run.push_back(&r);
   ASSERT_FALSE(run.empty());
 
   constexpr uint64_t kChunk = 1 << 16;
@@ -87,12 +88,13 @@ TEST(SinCos32Exhaustive, AllFloatsEveryBuild) {
   for (auto& t : pool) t.join();
 
   for (std::size_t k = 0; k < run.size(); ++k) {
-    std::printf("[ ulp    ] %-6s %s all 2^32 floats: worst %.4f ulp at %a (0x%08X); %llu not "
+    std::printf("[ ulp    ] %-18s all 2^32 floats: worst %.4f ulp at %a (0x%08X); %llu not "
                 "correctly rounded\n",
-                run[k]->build, run[k]->op, std::max(total[k].ulp, 0.5), double(f32_of(total[k].x)),
-                total[k].x, static_cast<unsigned long long>(total[k].not_nearest));
-    EXPECT_LT(total[k].ulp, 1.0) << run[k]->build << " " << run[k]->op;
-    EXPECT_EQ(total[k].bad_special, 0u) << run[k]->build << " " << run[k]->op;
+                zari_test::row_name(*run[k]).c_str(), std::max(total[k].ulp, 0.5),
+                double(f32_of(total[k].x)), total[k].x,
+                static_cast<unsigned long long>(total[k].not_nearest));
+    EXPECT_LT(total[k].ulp, run[k]->max_ulp) << zari_test::row_name(*run[k]);
+    EXPECT_EQ(total[k].bad_special, 0u) << zari_test::row_name(*run[k]);
   }
 }
 
