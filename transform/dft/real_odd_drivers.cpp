@@ -275,7 +275,7 @@ struct Engine {
 
   // One partial transform of stage d (1 <= d <= G): the elements L(d) apart from src, its
   // spectrum of p(d)*M(d) floats to dst. scratch: the step's own block, then deeper scratch.
-  void fwd_step(const float* src, float* dst, int d, float* scratch) const {
+  void rDftFwd_StepPrimeFact(const float* src, float* dst, int d, float* scratch) const {
     const DftStage& s = stage(d);
     const int64_t size = int64_t(s.p) * s.M;
     float* T = scratch + size;
@@ -283,7 +283,7 @@ struct Engine {
       if (d == G()) {
         first_pass(src, s.L, scratch, s.p, 1, T);
       } else {
-        for (int j = 0; j < s.p; ++j) fwd_step(src + int64_t(j) * s.L, scratch + int64_t(j) * s.M, d + 1, T);
+        for (int j = 0; j < s.p; ++j) rDftFwd_StepPrimeFact(src + int64_t(j) * s.L, scratch + int64_t(j) * s.M, d + 1, T);
       }
       radix<false>(d, scratch, dst, 1, T);
       return;
@@ -307,7 +307,7 @@ struct Engine {
       first_pass(src, s0.L, work, s0.p, 1, work + n);
       radix<false>(0, work, dst, 1, work + n);
     } else if (n > kDftBreadthFirstPoints) {
-      for (int j = 0; j < s0.p; ++j) fwd_step(src + int64_t(j) * s0.L, work + int64_t(j) * s0.M, 1, work + n);
+      for (int j = 0; j < s0.p; ++j) rDftFwd_StepPrimeFact(src + int64_t(j) * s0.L, work + int64_t(j) * s0.M, 1, work + n);
       radix<false>(0, work, dst, 1, work + n);
     } else {
       // First pass into A, then the passes alternate A -> B -> A ...; the one of stage 0 writes
@@ -335,7 +335,7 @@ struct Engine {
 
   // One block of stage d: the spectrum of p(d)*M(d) floats at src (which the step may
   // overwrite) to the samples at dst + t*L(d).
-  void inv_step(float* src, float* dst, int d, float* scratch) const {
+  void rDftInv_StepPrimeFact(float* src, float* dst, int d, float* scratch) const {
     const DftStage& s = stage(d);
     const int64_t size = int64_t(s.p) * s.M;
     float* T = scratch + size;
@@ -344,7 +344,7 @@ struct Engine {
       if (d == G()) {
         inner_pass(scratch, dst, s.L, s.p, 1, T);
       } else {
-        for (int r = 0; r < s.p; ++r) inv_step(scratch + int64_t(r) * s.M, dst + int64_t(r) * s.L, d + 1, T);
+        for (int r = 0; r < s.p; ++r) rDftInv_StepPrimeFact(scratch + int64_t(r) * s.M, dst + int64_t(r) * s.L, d + 1, T);
       }
       return;
     }
@@ -368,7 +368,7 @@ struct Engine {
       inner_pass(work, dst, s0.L, s0.p, 1, work + n);
     } else if (n > kDftBreadthFirstPoints) {
       radix<true>(0, src, work, 1, work + n);
-      for (int r = 0; r < s0.p; ++r) inv_step(work + int64_t(r) * s0.M, dst + int64_t(r) * s0.L, 1, work + n);
+      for (int r = 0; r < s0.p; ++r) rDftInv_StepPrimeFact(work + int64_t(r) * s0.M, dst + int64_t(r) * s0.L, 1, work + n);
     } else {
       // Passes 0, 2, 4 ... into A and 1, 3, 5 ... into B, so that the pass of stage G lands in
       // work floats 0 .. N-1; with G odd, in place, the upper work half stands in for dst, which
