@@ -32,10 +32,10 @@ void ZB(ownscrDftInv_Prime5_32f)(const Zari32f* srcRe, const Zari32f* srcIm, uin
 // The generic first pass of an odd length p, one entry (offset 0): column k's inputs at
 // k*stride + m*count*stride; dirTable the direct-DFT table of p; scratch 16-byte aligned,
 // 2(p-1) floats.
-void ZB(ownscrDftFwd_Prime_32f)(const Zari32f* srcRe, const Zari32f* srcIm, uint64_t stride, Zari32f* dst,
-                                int32_t p, int32_t count, const float* dirTable, Zari32f* scratch);
-void ZB(ownscrDftInv_Prime_32f)(const Zari32f* srcRe, const Zari32f* srcIm, uint64_t stride, Zari32f* dst,
-                                int32_t p, int32_t count, const float* dirTable, Zari32f* scratch);
+void ZB(ownscrDftFwd_Prime_32f)(const Zari32f* srcRe, const Zari32f* srcIm, uint64_t stride, Zari32f* dst, int32_t p,
+                                int32_t count, const float* dirTable, Zari32f* scratch);
+void ZB(ownscrDftInv_Prime_32f)(const Zari32f* srcRe, const Zari32f* srcIm, uint64_t stride, Zari32f* dst, int32_t p,
+                                int32_t count, const float* dirTable, Zari32f* scratch);
 
 // Radix passes: one block of p rows of M values in the work layout (src), each column times its
 // stage twiddles and through a p-point butterfly, output j of column k to element j*M + k of
@@ -55,10 +55,8 @@ void ZB(ownscrDftFwd_Fact4_32f)(const Zari32f* src, Zari32f* dstRe, Zari32f* dst
                                 const Zari32f* twiddles);
 void ZB(ownscrDftInv_Fact4_32f)(const Zari32f* src, Zari32f* dstRe, Zari32f* dstIm, uint64_t M,
                                 const Zari32f* twiddles);
-void ZB(ownscrDftFwd_Fact5_32f)(const Zari32f* src, Zari32f* dstRe, Zari32f* dstIm, int64_t M,
-                                const Zari32f* twiddles);
-void ZB(ownscrDftInv_Fact5_32f)(const Zari32f* src, Zari32f* dstRe, Zari32f* dstIm, int64_t M,
-                                const Zari32f* twiddles);
+void ZB(ownscrDftFwd_Fact5_32f)(const Zari32f* src, Zari32f* dstRe, Zari32f* dstIm, int64_t M, const Zari32f* twiddles);
+void ZB(ownscrDftInv_Fact5_32f)(const Zari32f* src, Zari32f* dstRe, Zari32f* dstIm, int64_t M, const Zari32f* twiddles);
 // Any odd p >= 3: twiddle rows 0 .. p-1 per column (row 0 unread), in groups of four columns
 // when M % 4 == 0 (16-byte aligned), per column otherwise; scratch 16-byte aligned, 8(p-1)
 // floats when M % 4 == 0, else 2(p-1).

@@ -3,8 +3,8 @@
 // the generic odd length and the direct DFT in every build.
 #include <stdint.h>
 
-#include "core/build.h"
 #include "api.h"
+#include "core/build.h"
 #include "dft/dft_split.h"
 
 ZARI_BUILD_BEGIN
@@ -37,12 +37,12 @@ void prime_any(const float* re, const float* im, uint64_t stride, float* dst, in
 }  // namespace
 }  // namespace split
 
-void ZB(ownscrDftFwd_Prime_32f)(const Zari32f* srcRe, const Zari32f* srcIm, uint64_t stride, Zari32f* dst,
-                                int32_t p, int32_t count, const float* dirTable, Zari32f* scratch) {
+void ZB(ownscrDftFwd_Prime_32f)(const Zari32f* srcRe, const Zari32f* srcIm, uint64_t stride, Zari32f* dst, int32_t p,
+                                int32_t count, const float* dirTable, Zari32f* scratch) {
   split::prime_any<false>(srcRe, srcIm, stride, dst, p, count, dirTable, scratch);
 }
-void ZB(ownscrDftInv_Prime_32f)(const Zari32f* srcRe, const Zari32f* srcIm, uint64_t stride, Zari32f* dst,
-                                int32_t p, int32_t count, const float* dirTable, Zari32f* scratch) {
+void ZB(ownscrDftInv_Prime_32f)(const Zari32f* srcRe, const Zari32f* srcIm, uint64_t stride, Zari32f* dst, int32_t p,
+                                int32_t count, const float* dirTable, Zari32f* scratch) {
   split::prime_any<true>(srcRe, srcIm, stride, dst, p, count, dirTable, scratch);
 }
 
@@ -121,8 +121,7 @@ ZARI_SPLIT_INLINE void column(const float* re, const float* im, int64_t row, flo
 
 // Length 5: two columns per vector, the first in the low half; a last odd column alone.
 template <bool Inv>
-ZARI_SPLIT_INLINE void columns5(const float* re, const float* im, uint64_t stride, int64_t row, int count,
-                                float* dst) {
+ZARI_SPLIT_INLINE void columns5(const float* re, const float* im, uint64_t stride, int64_t row, int count, float* dst) {
   int k = 0;
   for (; k + 2 <= count; k += 2, dst += 20) {
     const int64_t o = int64_t(k) * int64_t(stride);
@@ -164,14 +163,14 @@ void first_pass(const float* re, const float* im, uint64_t stride, float* dst, i
 }  // namespace
 }  // namespace split
 
-#define ZARI_SPLIT_FIRST(P)                                                                                  \
-  void ZB(ownscrDftFwd_Prime##P##_32f)(const Zari32f* srcRe, const Zari32f* srcIm, uint64_t stride,          \
-                                       Zari32f* dst, int32_t count, int32_t entries, const int32_t* index) { \
-    split::first_pass<P, false>(srcRe, srcIm, stride, dst, count, entries, index);                           \
-  }                                                                                                          \
-  void ZB(ownscrDftInv_Prime##P##_32f)(const Zari32f* srcRe, const Zari32f* srcIm, uint64_t stride,          \
-                                       Zari32f* dst, int32_t count, int32_t entries, const int32_t* index) { \
-    split::first_pass<P, true>(srcRe, srcIm, stride, dst, count, entries, index);                            \
+#define ZARI_SPLIT_FIRST(P)                                                                                       \
+  void ZB(ownscrDftFwd_Prime##P##_32f)(const Zari32f* srcRe, const Zari32f* srcIm, uint64_t stride, Zari32f* dst, \
+                                       int32_t count, int32_t entries, const int32_t* index) {                    \
+    split::first_pass<P, false>(srcRe, srcIm, stride, dst, count, entries, index);                                \
+  }                                                                                                               \
+  void ZB(ownscrDftInv_Prime##P##_32f)(const Zari32f* srcRe, const Zari32f* srcIm, uint64_t stride, Zari32f* dst, \
+                                       int32_t count, int32_t entries, const int32_t* index) {                    \
+    split::first_pass<P, true>(srcRe, srcIm, stride, dst, count, entries, index);                                 \
   }
 
 ZARI_SPLIT_FIRST(2)

@@ -6,8 +6,8 @@
 // loads and stores, never in a column's arithmetic, so the choice never changes a result.
 #include <stdint.h>
 
-#include "core/build.h"
 #include "api.h"
+#include "core/build.h"
 #include "dft/dft_split.h"
 
 ZARI_BUILD_BEGIN
@@ -41,8 +41,7 @@ ZARI_SPLIT_INLINE void groups(const float* src, float* re, float* im, int64_t M,
   if (aligned(re, im, 16)) {
     for (int64_t c = 0; c < M; c += 4, tw += 8 * (P - 1)) group_step<P, Inv, true>(src + 2 * c, re + c, im + c, M, tw);
   } else {
-    for (int64_t c = 0; c < M; c += 4, tw += 8 * (P - 1))
-      group_step<P, Inv, false>(src + 2 * c, re + c, im + c, M, tw);
+    for (int64_t c = 0; c < M; c += 4, tw += 8 * (P - 1)) group_step<P, Inv, false>(src + 2 * c, re + c, im + c, M, tw);
   }
 }
 

@@ -23,12 +23,10 @@ using zari_test::Guarded;
 using cf = std::complex<float>;
 
 using FirstFn = void (*)(const Zari32f*, const Zari32f*, uint64_t, Zari32f*, int32_t, int32_t, const int32_t*);
-using PrimeFn = void (*)(const Zari32f*, const Zari32f*, uint64_t, Zari32f*, int32_t, int32_t, const float*,
-                         Zari32f*);
+using PrimeFn = void (*)(const Zari32f*, const Zari32f*, uint64_t, Zari32f*, int32_t, int32_t, const float*, Zari32f*);
 using RadixFn = void (*)(const Zari32f*, Zari32f*, Zari32f*, uint64_t, const Zari32f*);
 using Radix5Fn = void (*)(const Zari32f*, Zari32f*, Zari32f*, int64_t, const Zari32f*);
-using FactFn = void (*)(const Zari32f*, Zari32f*, Zari32f*, int64_t, int32_t, const float*, const Zari32f*,
-                        Zari32f*);
+using FactFn = void (*)(const Zari32f*, Zari32f*, Zari32f*, int64_t, int32_t, const float*, const Zari32f*, Zari32f*);
 using DirFn = void (*)(const Zari32f*, const Zari32f*, Zari32f*, Zari32f*, int, int, const float*, Zari8u*);
 using DirCFn = void (*)(const Zari32fc*, Zari32fc*, int, int, const float*, Zari8u*);
 
@@ -47,19 +45,20 @@ struct Kernels {
 };
 void PrintTo(const Kernels& k, std::ostream* os) { *os << k.build; }
 
+// clang-format off
 #define SPLIT_PAIR(b, name) {&zari::b::b##_ownscrDftFwd_##name##_32f, &zari::b::b##_ownscrDftInv_##name##_32f}
-#define SPLIT_COMMON(b)                                                                                       \
-  SPLIT_PAIR(b, Prime), SPLIT_PAIR(b, Fact2)
-#define SPLIT_TAIL(b)                                                                                          \
-  SPLIT_PAIR(b, Fact), &zari::b::b##_ownscDft_Dir_32f, &zari::b::b##_ownscDft_Dir_32fc,                         \
-      &zari::b::b##_ownsInitTabDftBase_32f, &zari::b::b##_ownsInitTabDftDir_32f
-#define SPLIT_128(b)                                                                                           \
-  Kernels {                                                                                                    \
-    #b, {{}, {}, SPLIT_PAIR(b, Prime2), SPLIT_PAIR(b, Prime3), SPLIT_PAIR(b, Prime4), SPLIT_PAIR(b, Prime5)},   \
-        SPLIT_COMMON(b), SPLIT_PAIR(b, Fact3), SPLIT_PAIR(b, Fact4), SPLIT_PAIR(b, Fact5), SPLIT_TAIL(b)        \
-  }
-#define SPLIT_AVX(b) \
-  Kernels { #b, {}, SPLIT_COMMON(b), {}, {}, {}, SPLIT_TAIL(b) }
+#define SPLIT_COMMON(b) SPLIT_PAIR(b, Prime), SPLIT_PAIR(b, Fact2)
+#define SPLIT_TAIL(b)                                                                                  \
+  SPLIT_PAIR(b, Fact), &zari::b::b##_ownscDft_Dir_32f, &zari::b::b##_ownscDft_Dir_32fc,                 \
+  &zari::b::b##_ownsInitTabDftBase_32f, &zari::b::b##_ownsInitTabDftDir_32f
+// The 128-bit builds hold every kernel; the AVX builds the generic first pass, radix 2 and the
+// generic radix pass.
+#define SPLIT_128(b)                                                                                   \
+  Kernels{#b, {{}, {}, SPLIT_PAIR(b, Prime2), SPLIT_PAIR(b, Prime3), SPLIT_PAIR(b, Prime4),             \
+               SPLIT_PAIR(b, Prime5)},                                                                 \
+          SPLIT_COMMON(b), SPLIT_PAIR(b, Fact3), SPLIT_PAIR(b, Fact4), SPLIT_PAIR(b, Fact5), SPLIT_TAIL(b)}
+#define SPLIT_AVX(b) Kernels{#b, {}, SPLIT_COMMON(b), {}, {}, {}, SPLIT_TAIL(b)}
+// clang-format on
 const Kernels kKernels[] = {SPLIT_128(sse3), SPLIT_128(sse42), SPLIT_AVX(avx), SPLIT_AVX(avx2), SPLIT_AVX(avx512)};
 
 // ---- Data, layouts and tables -------------------------------------------------------------------
@@ -168,7 +167,8 @@ struct Stage {
   std::vector<float> tw, dir;
 };
 Stage stage(const Kernels& b, Kind kind, int p, int M) {
-  return {p, M, kind, twiddle_table(p, M, kind == kGeneric), kind == kGeneric ? direct_table(b, p) : std::vector<float>{}};
+  return {p, M, kind, twiddle_table(p, M, kind == kGeneric),
+          kind == kGeneric ? direct_table(b, p) : std::vector<float>{}};
 }
 
 // Calls the radix pass on a block already packed; the outputs in natural order, and whether every
@@ -209,10 +209,11 @@ struct Written {
   std::vector<float> work;
   bool intact;
 };
-Written first_pass(const Kernels& b, Kind kind, int q, bool inv, const std::vector<cf>& x, uint64_t stride,
-                   int columns, const std::vector<int32_t>& index, size_t src_at, size_t dst_at) {
+Written first_pass(const Kernels& b, Kind kind, int q, bool inv, const std::vector<cf>& x, uint64_t stride, int columns,
+                   const std::vector<int32_t>& index, size_t src_at, size_t dst_at) {
   const size_t n = x.size();
-  Guarded<float> re(n, src_at), im(n, src_at), dst(2 * size_t(q) * columns * (kind == kGeneric ? 1 : index.size()), dst_at);
+  Guarded<float> re(n, src_at), im(n, src_at),
+      dst(2 * size_t(q) * columns * (kind == kGeneric ? 1 : index.size()), dst_at);
   Guarded<float> scratch(2 * size_t(q > 1 ? q - 1 : 1));
   for (size_t i = 0; i < n; ++i) re[i] = x[i].real(), im[i] = x[i].imag();
   if (kind == kGeneric) {
@@ -235,18 +236,19 @@ struct Chain {
   int p;
 };
 const Chain kChains[] = {
-    {kDedicated, 4, kDedicated, 3},  {kDedicated, 2, kDedicated, 3},  {kDedicated, 3, kDedicated, 3},
-    {kDedicated, 5, kDedicated, 3},  {kDedicated, 3, kDedicated, 5},  {kDedicated, 4, kDedicated, 2},
-    {kDedicated, 4, kDedicated, 4},  {kDedicated, 4, kDedicated, 5},  {kDedicated, 2, kDedicated, 5},
-    {kDedicated, 5, kDedicated, 5},  {kDedicated, 2, kGeneric, 17},   {kDedicated, 3, kGeneric, 17},
-    {kDedicated, 4, kGeneric, 17},   {kDedicated, 5, kGeneric, 45},   {kDedicated, 4, kGeneric, 75},
-    {kGeneric, 17, kDedicated, 3},   {kGeneric, 9, kDedicated, 5},    {kGeneric, 3, kGeneric, 5},
-    {kGeneric, 7, kGeneric, 3},      {kGeneric, 17, kGeneric, 3},     {kGeneric, 25, kGeneric, 15},
+    {kDedicated, 4, kDedicated, 3}, {kDedicated, 2, kDedicated, 3}, {kDedicated, 3, kDedicated, 3},
+    {kDedicated, 5, kDedicated, 3}, {kDedicated, 3, kDedicated, 5}, {kDedicated, 4, kDedicated, 2},
+    {kDedicated, 4, kDedicated, 4}, {kDedicated, 4, kDedicated, 5}, {kDedicated, 2, kDedicated, 5},
+    {kDedicated, 5, kDedicated, 5}, {kDedicated, 2, kGeneric, 17},  {kDedicated, 3, kGeneric, 17},
+    {kDedicated, 4, kGeneric, 17},  {kDedicated, 5, kGeneric, 45},  {kDedicated, 4, kGeneric, 75},
+    {kGeneric, 17, kDedicated, 3},  {kGeneric, 9, kDedicated, 5},   {kGeneric, 3, kGeneric, 5},
+    {kGeneric, 7, kGeneric, 3},     {kGeneric, 17, kGeneric, 3},    {kGeneric, 25, kGeneric, 15},
     {kGeneric, 21, kGeneric, 21},
 };
 std::string name(const Chain& c) {
-  return std::string(c.first == kGeneric ? "Prime(" : "Prime") + std::to_string(c.q) + (c.first == kGeneric ? ")" : "") +
-         (c.last == kGeneric ? " + Fact(" : " + Fact") + std::to_string(c.p) + (c.last == kGeneric ? ")" : "");
+  return std::string(c.first == kGeneric ? "Prime(" : "Prime") + std::to_string(c.q) +
+         (c.first == kGeneric ? ")" : "") + (c.last == kGeneric ? " + Fact(" : " + Fact") + std::to_string(c.p) +
+         (c.last == kGeneric ? ")" : "");
 }
 
 Output chain(const Kernels& b, const Chain& c, const Stage& s, bool inv, const std::vector<cf>& x, const Place& pl) {
@@ -285,8 +287,7 @@ TEST_P(SplitDft, ChainsAreWholeTransforms) {
     EXPECT_TRUE(mirrored(chain(b, c, s, true, conj_all(x), places[0]).y, fwd.y)) << "mirror rule";
     for (const Place& pl : places) {
       const Output moved = chain(b, c, s, false, x, pl);
-      EXPECT_TRUE(moved.intact && same(moved.y, fwd.y))
-          << "destinations at byte offsets " << pl.re << " and " << pl.im;
+      EXPECT_TRUE(moved.intact && same(moved.y, fwd.y)) << "destinations at byte offsets " << pl.re << " and " << pl.im;
     }
   }
   EXPECT_GT(ran, 0);
@@ -323,9 +324,15 @@ TEST_P(SplitDft, RadixPassesMatchTheFormulaInEveryPath) {
   ZARI_REQUIRE_BUILD(b.build);
   const std::vector<int> any = {1, 2, 3, 4, 5, 6, 7, 8, 10, 13, 20};
   const RadixCase cases[] = {
-      {kDedicated, 2, {4, 8, 12, 36}}, {kDedicated, 3, any}, {kDedicated, 4, {4, 8, 12, 36}},
-      {kDedicated, 5, any},            {kGeneric, 3, any},   {kGeneric, 5, {1, 2, 4, 7}},
-      {kGeneric, 9, {1, 3, 4, 6}},     {kGeneric, 15, {2, 8}}, {kGeneric, 17, {1, 2, 3, 4, 5, 12}},
+      {kDedicated, 2, {4, 8, 12, 36}},
+      {kDedicated, 3, any},
+      {kDedicated, 4, {4, 8, 12, 36}},
+      {kDedicated, 5, any},
+      {kGeneric, 3, any},
+      {kGeneric, 5, {1, 2, 4, 7}},
+      {kGeneric, 9, {1, 3, 4, 6}},
+      {kGeneric, 15, {2, 8}},
+      {kGeneric, 17, {1, 2, 3, 4, 5, 12}},
   };
   for (const RadixCase& rc : cases) {
     if (!has_radix(b, rc.kind, rc.p)) continue;
@@ -433,9 +440,7 @@ TEST_P(SplitDft, FirstPassesFollowEntriesThenColumns) {
         SCOPED_TRACE(testing::Message() << "length " << q << ", " << Q << " columns, stride " << stride);
         const size_t n = base + 20 + stride * Q * q, columns = index.size() * Q;
         const auto x = random_complex(n, 100 * q + 10 * Q + unsigned(stride));
-        const auto at = [&](size_t c, int m) {
-          return base + index[c / Q] + (c % Q) * stride + m * Q * stride;
-        };
+        const auto at = [&](size_t c, int m) { return base + index[c / Q] + (c % Q) * stride + m * Q * stride; };
         std::vector<cf> y[2];
         for (int inv = 0; inv < 2; ++inv) {
           Guarded<float> re(n), im(n), dst(2 * q * columns);
@@ -446,14 +451,13 @@ TEST_P(SplitDft, FirstPassesFollowEntriesThenColumns) {
           y[inv] = columns_of(dst.values(), q, columns);
           expect_columns(y[inv], x, q, columns, inv, at);
         }
-        // The same through the chain helpers' entry-less form: sources start at base, offsets as given.
+        // The inverse of the conjugated input, the destination at any offset its stores allow.
         for (size_t dst_at : {0u, 16u, 48u, 4u, 8u}) {
           if ((q == 2 || q == 4) && dst_at % 16 != 0) continue;  // their stores are aligned
           Guarded<float> re(n), im(n), dst(2 * q * columns, dst_at);
           const auto xc = conj_all(x);
           for (size_t i = 0; i < n; ++i) re[i] = xc[i].real(), im[i] = xc[i].imag();
-          b.first[q][1](re.data() + base, im.data() + base, stride, dst.data(), Q, int32_t(index.size()),
-                        index.data());
+          b.first[q][1](re.data() + base, im.data() + base, stride, dst.data(), Q, int32_t(index.size()), index.data());
           EXPECT_TRUE(dst.guards_intact() && mirrored(columns_of(dst.values(), q, columns), y[0]))
               << "mirror rule, destination at byte offset " << dst_at;
         }
@@ -474,13 +478,13 @@ TEST_P(SplitDft, GenericFirstPassIsTheDftOfEachColumn) {
         const auto at = [&](size_t c, int m) { return c * stride + m * Q * stride; };
         std::vector<cf> y[2];
         for (int inv = 0; inv < 2; ++inv) {
-          const Written w = first_pass(b, kGeneric, p, inv, inv ? conj_all(x) : x, stride, Q, {0}, 4, 12);
+          const Written w = first_pass(b, kGeneric, p, inv, x, stride, Q, {0}, 4, 12);
           EXPECT_TRUE(w.intact) << "wrote outside its destination or scratch";
           y[inv] = columns_of(w.work, p, Q);
+          expect_columns(y[inv], x, p, Q, inv, at);
         }
-        expect_columns(y[0], x, p, Q, false, at);
-        expect_columns(conj_all(y[1]), x, p, Q, false, at);
-        EXPECT_TRUE(mirrored(y[1], y[0])) << "mirror rule";
+        const Written mirror = first_pass(b, kGeneric, p, true, conj_all(x), stride, Q, {0}, 8, 0);
+        EXPECT_TRUE(mirrored(columns_of(mirror.work, p, Q), y[0])) << "mirror rule";
       }
 }
 
@@ -505,7 +509,8 @@ TEST_P(SplitDft, DirectDftGivesTheInterleavedOnesBits) {
       }
       std::vector<cf> ref(n);
       for (int i = 0; i < n; ++i) ref[i] = {want[i].re, want[i].im};
-      EXPECT_LT(zari_test::relative_rms(ref, zari_test::reference_dft(widen(x), direction == 1 ? -1 : 1)), tolerance(n));
+      EXPECT_LT(zari_test::relative_rms(ref, zari_test::reference_dft(widen(x), direction == 1 ? -1 : 1)),
+                tolerance(n));
       for (bool in_place : {false, true}) {
         Guarded<float> re(n, 4), im(n, 8), dre(n, 12), dim(n);
         Guarded<Zari8u> work(8 * n);
