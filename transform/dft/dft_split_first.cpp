@@ -119,7 +119,8 @@ ZARI_SPLIT_INLINE void column(const float* re, const float* im, int64_t row, flo
   }
 }
 
-// Length 5: two columns per vector, the first in the low half; a last odd column alone.
+// Length 5: two columns per vector, the first in the low half; the last column of an odd count
+// alone, so that an even count (outside the contract) still stays inside its columns.
 template <bool Inv>
 ZARI_SPLIT_INLINE void columns5(const float* re, const float* im, uint64_t stride, int64_t row, int count, float* dst) {
   int k = 0;
