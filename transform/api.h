@@ -24,3 +24,4 @@
 #include "vm/sincos_api.h"
 #include "fft/fft_api.h"
 #include "dft/real_odd_api.h"
+#include "dft/dft_split_api.h"

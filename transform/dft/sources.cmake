@@ -27,3 +27,7 @@ list(APPEND ZARI_BUILD_SOURCES
   dft/real_odd_drivers.cpp)
 # Radix-11 and radix-13 passes: the 128-bit builds with their column kernels, and the AVX builds.
 list(APPEND ZARI_BUILD_SOURCES dft/dft_radix1113_128.cpp dft/dft_radix1113_256.cpp)
+# Split-complex DFT kernels and the split-array direct DFT: 128-bit code in every build.
+list(APPEND ZARI_BUILD_SOURCES dft/dft_split_first.cpp dft/dft_split_radix.cpp)
+set_source_files_properties(dft/dft_split_first.cpp dft/dft_split_radix.cpp PROPERTIES
+  COMPILE_OPTIONS -mprefer-vector-width=128)
