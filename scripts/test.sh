@@ -13,11 +13,16 @@ build() { "$root/scripts/build.sh" "$@"; }
 build build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DVELMORA_BENCHMARKS=ON
 (cd "$root/build" && ctest --output-on-failure -LE opt-in --parallel "$jobs" --timeout 1500)
 
+# The instrumented trees below compile only the transform library's build that this processor
+# selects (the one the optimised tree's self-check reports): the others never run there.
+host_build=$("$root/build/transform/zari_selfcheck" | sed -n 's/^build chosen: \([a-z0-9]*\) .*/\1/p')
+[[ -n $host_build ]] || { echo "the self-check named no build" >&2; exit 1; }
+
 # The plug-in's threads under ThreadSanitizer: settings, reloads and state restores (also from a
 # second thread) while another thread renders. Only the plug-in and these tests are built here,
 # without assertions as in Release but at -O1: instrumenting the framework at -O3 costs minutes
 # of compile, and less optimised code keeps every access the thread checker could watch.
-build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG" \
+build build-tsan -DZARI_ONLY_BUILD="$host_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG" \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG" -DVELMORA_BENCHMARKS=OFF \
   "-DCMAKE_CXX_FLAGS=-fsanitize=thread -g1" "-DCMAKE_C_FLAGS=-fsanitize=thread -g1" \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -- --target test_plugin_threads test_plugin_state
@@ -25,7 +30,7 @@ TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/plugin/test_plugin_threads"
 TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/plugin/test_plugin_state" --gtest_filter='State.*Thread*'
 
 # libFuzzer over the state parser (clang), from the checked-in seeds, with a fixed seed.
-CC=clang-14 CXX=clang++-14 build build-fuzz -DCMAKE_BUILD_TYPE=Release \
+CC=clang-14 CXX=clang++-14 build build-fuzz -DZARI_ONLY_BUILD="$host_build" -DCMAKE_BUILD_TYPE=Release \
   -DVELMORA_BENCHMARKS=OFF -DVELMORA_FUZZ=ON \
   "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -g1" \
   "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link,address,undefined" \
