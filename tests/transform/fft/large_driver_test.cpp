@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
 
 #include "support/buffers.h"
 #include "transform/fft/large_support.h"
@@ -50,21 +53,30 @@ const Build& find(const std::string& name) {
 }
 
 // Memory that is not zeroed first (GiBs at the top orders), aligned up to 64 plus an offset.
+// Large blocks ask for transparent huge pages: with 4 KiB pages, most of a top order's time
+// goes to first-touch page faults.
 class Block {
  public:
-  explicit Block(std::size_t bytes, std::size_t offset = 0)
-      : raw_(new unsigned char[bytes + 64 + offset]),
-        at_(reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(raw_.get()) + 63) &
-                                             ~uintptr_t(63)) +
-            offset) {}
+  explicit Block(std::size_t bytes, std::size_t offset = 0) {
+    constexpr std::size_t kHuge = std::size_t(1) << 21;
+    const std::size_t want = bytes + 64 + offset;
+    const std::size_t total = (want + kHuge - 1) & ~(kHuge - 1);
+    raw_.reset(static_cast<unsigned char*>(std::aligned_alloc(kHuge, total)));
+    if (!raw_) throw std::bad_alloc();
+    if (total >= 2 * kHuge) madvise(raw_.get(), total, MADV_HUGEPAGE);  // a hint; may be refused
+    at_ = raw_.get() + offset;
+  }
   template <class U>
   U* as() const {
     return reinterpret_cast<U*>(at_);
   }
 
  private:
-  std::unique_ptr<unsigned char[]> raw_;
-  unsigned char* at_;
+  struct Free {
+    void operator()(unsigned char* p) const { std::free(p); }
+  };
+  std::unique_ptr<unsigned char, Free> raw_;
+  unsigned char* at_ = nullptr;
 };
 
 // A spec as the FFT Init lays it: table memory 16 bytes past a 64-byte boundary, the sine table
@@ -157,15 +169,23 @@ struct Tone {
 template <class T>
 void tones(std::complex<T>* x, int m, const std::vector<Tone>& ts, int sign) {
   const int64_t n = int64_t(1) << m, lo = int64_t(1) << (m / 2);
-  // e^(2 pi i u/N) for u = hi*lo + low from two short tables.
-  std::vector<cld> fine(lo), coarse(n / lo);
-  for (int64_t i = 0; i < lo; ++i) fine[i] = root(i, n, sign);
-  for (int64_t i = 0; i < n / lo; ++i) coarse[i] = root(i * lo, n, sign);
+  // e^(2 pi i u/N) for u = hi*lo + low from two short tables, rounded from long double. The
+  // products run in double: a few units in the last place of a double, far inside every bound
+  // below, and several times faster than long-double arithmetic over 2^26 points.
+  using cd = std::complex<double>;
+  const auto to_cd = [](cld v) { return cd(double(v.real()), double(v.imag())); };
+  const auto mul_cd = [](cd a, cd b) {
+    return cd(a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real());
+  };
+  std::vector<cd> fine(lo), coarse(n / lo), amp;
+  for (int64_t i = 0; i < lo; ++i) fine[i] = to_cd(root(i, n, sign));
+  for (int64_t i = 0; i < n / lo; ++i) coarse[i] = to_cd(root(i * lo, n, sign));
+  for (const Tone& t : ts) amp.push_back(to_cd(t.a));
   for (int64_t j = 0; j < n; ++j) {
-    cld v = 0;
-    for (const Tone& t : ts) {
-      const int64_t u = (t.f * j) & (n - 1);
-      v += mul(t.a, mul(coarse[u / lo], fine[u % lo]));
+    cd v = 0;
+    for (std::size_t i = 0; i < ts.size(); ++i) {
+      const int64_t u = (ts[i].f * j) & (n - 1);
+      v += mul_cd(amp[i], mul_cd(coarse[u >> (m / 2)], fine[u & (lo - 1)]));
     }
     x[j] = {T(v.real()), T(v.imag())};
   }
@@ -183,10 +203,16 @@ double tone_error(const std::complex<T>* p, int m, const std::vector<Tone>& ts) 
   }
   return double(std::sqrt(std::fabs(num) / den));
 }
+// A word at a time: a GiB of bytes one by one takes seconds.
 std::size_t hash(const void* p, std::size_t bytes) {
   const auto* b = static_cast<const unsigned char*>(p);
-  std::size_t h = 1469598103934665603ull;
-  for (std::size_t i = 0; i < bytes; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  std::size_t h = 1469598103934665603ull, i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, b + i, 8);
+    h = (h ^ w) * 1099511628211ull;
+  }
+  for (; i < bytes; ++i) h = (h ^ b[i]) * 1099511628211ull;
   return h;
 }
 
