@@ -613,14 +613,35 @@ void run_avx_from(First first, float* work, D dst, int n, int m, const float* tw
   pass_r<Inv, Last, 8>(last.radix, work, dst, n, last.span, rest);
 }
 
+// First passes per segment (plain types rather than lambdas: the instruction-level check reads
+// the disassembly, where a lambda's name in a symbol looks like an EVEX operand). None, when
+// the first pass has run over the whole array; from an interleaved bit-reversed array; from two.
+struct FirstDone {
+  void operator()(std::ptrdiff_t, float*, int) const {}
+};
+template <bool Inv>
+struct FirstBitrev {
+  const float* src;
+  void operator()(std::ptrdiff_t at, float* area, int blocks) const {
+    first_bitrev<Inv>(src + at, area, blocks);
+  }
+};
+template <bool Inv>
+struct FirstBitrevPlanar {
+  const float* re;
+  const float* im;
+  void operator()(std::ptrdiff_t at, float* area, int blocks) const {
+    first_bitrev_planar<Inv>(re + at / 2, im + at / 2, area, blocks);
+  }
+};
+
 // With `bitrev` set the first pass runs per segment too, from that interleaved array.
 template <bool Inv, Out Last>
 void run_avx(const float* bitrev, float* work, float* dst, int n, int m, const float* tw) {
-  run_avx_from<Inv, Last>(
-      [bitrev](std::ptrdiff_t at, float* area, int blocks) {
-        if (bitrev) first_bitrev<Inv>(bitrev + at, area, blocks);
-      },
-      work, dst, n, m, tw);
+  if (bitrev)
+    run_avx_from<Inv, Last>(FirstBitrev<Inv>{bitrev}, work, dst, n, m, tw);
+  else
+    run_avx_from<Inv, Last>(FirstDone{}, work, dst, n, m, tw);
 }
 #endif
 

@@ -28,11 +28,10 @@ template <bool Inv>
 void finish(float* work, Planar dst, int n, int m, const float* tw) {
   const bool a = aligned(dst.re, kAlign) && aligned(dst.im, kAlign);
 #if defined(__AVX__)
-  const auto none = [](std::ptrdiff_t, float*, int) {};
   if (a)
-    run_avx_from<Inv, Out::Planar>(none, work, dst, n, m, tw);
+    run_avx_from<Inv, Out::Planar>(FirstDone{}, work, dst, n, m, tw);
   else
-    run_avx_from<Inv, Out::PlanarU>(none, work, dst, n, m, tw);
+    run_avx_from<Inv, Out::PlanarU>(FirstDone{}, work, dst, n, m, tw);
 #else
   if (a)
     run_sse<Inv, Out::Planar>(work, dst, n, m, tw);
@@ -85,9 +84,7 @@ void in_place(float* re, float* im, int64_t n64, const float* tw, float* work) {
   const bool a = aligned(re, kAlign) && aligned(im, kAlign);
 #if defined(__AVX__)
   // The first pass runs segment by segment, ahead of each segment's own passes.
-  const auto first = [re, im](std::ptrdiff_t at, float* area, int blocks) {
-    first_bitrev_planar<Inv>(re + at / 2, im + at / 2, area, blocks);
-  };
+  const FirstBitrevPlanar<Inv> first{re, im};
   if (a)
     run_avx_from<Inv, Out::Planar>(first, work, data, n, m, tw);
   else
