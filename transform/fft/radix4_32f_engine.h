@@ -450,8 +450,9 @@ void first_bitrev_planar(const float* re, const float* im, float* work, int nb) 
     const v4 r0 = loadu(r), i0 = loadu(i), r1 = loadu(r + 4), i1 = loadu(i + 4);
     const v4 p0 = _mm_unpacklo_ps(r0, i0), p1 = _mm_unpackhi_ps(r0, i0);
     const v4 p2 = _mm_unpacklo_ps(r1, i1), p3 = _mm_unpackhi_ps(r1, i1);
+    float* w = work + 8 * std::ptrdiff_t(b);
     first4x2<Inv>(_mm_movelh_ps(p0, p2), _mm_movelh_ps(p1, p3), _mm_movehl_ps(p2, p0),
-                  _mm_movehl_ps(p3, p1), work + 8 * std::ptrdiff_t(b), work + 8 * std::ptrdiff_t(b) + 8);
+                  _mm_movehl_ps(p3, p1), w, w + 8);
   }
 }
 

@@ -97,17 +97,17 @@ void split(float* re, float* im, const float* buf, int64_t stride, int rows, int
 
 }  // namespace
 
-void ZOWNS(crFftFwd_CoreMT_32f)(const Zari32f* srcRe, const Zari32f* srcIm, Zari32f* dst,
-                                int64_t n, const Zari32f* twiddles, const int32_t* indexTable) {
+void ZOWNS(crFftFwd_CoreMT_32f)(const Zari32f* srcRe, const Zari32f* srcIm, Zari32f* dst, int64_t n,
+                                const Zari32f* twiddles, const int32_t* indexTable) {
   core4<false>(srcRe, srcIm, dst, n, twiddles, indexTable);
 }
-void ZOWNS(crFftInv_CoreMT_32f)(const Zari32f* srcRe, const Zari32f* srcIm, Zari32f* dst,
-                                int64_t n, const Zari32f* twiddles, const int32_t* indexTable) {
+void ZOWNS(crFftInv_CoreMT_32f)(const Zari32f* srcRe, const Zari32f* srcIm, Zari32f* dst, int64_t n,
+                                const Zari32f* twiddles, const int32_t* indexTable) {
   core4<true>(srcRe, srcIm, dst, n, twiddles, indexTable);
 }
 
-void ZOWNS(crFft_BlkMerge_32f)(const Zari32f* re, const Zari32f* im, Zari32f* buf,
-                               int64_t stride, int32_t rows, int32_t len) {
+void ZOWNS(crFft_BlkMerge_32f)(const Zari32f* re, const Zari32f* im, Zari32f* buf, int64_t stride,
+                               int32_t rows, int32_t len) {
   assert(buf != nullptr && aligned(buf, 16) && len > 0 && len % 8 == 0);
   if (rows_aligned(re, im, stride))
     merge<true>(re, im, buf, stride, rows, len);
