@@ -462,9 +462,25 @@ float value_at(uint64_t j, uint64_t salt) {
   return float(int64_t(z >> 40) - (int64_t(1) << 23)) * 0x1p-23f;
 }
 
+// The 32 bits of i in reverse order, a byte at a time: a bit loop per value would take longer
+// than the transforms at 2^29 points.
+uint32_t rev32(uint32_t i) {
+  static const std::vector<uint8_t> byte = [] {
+    std::vector<uint8_t> t(256);
+    for (uint32_t b = 0; b < 256; ++b) t[b] = uint8_t(rev(b, 8));
+    return t;
+  }();
+  return uint32_t(byte[i & 255]) << 24 | uint32_t(byte[(i >> 8) & 255]) << 16 |
+         uint32_t(byte[(i >> 16) & 255]) << 8 | byte[i >> 24];
+}
+
+// A hash of n floats' bits (n even), a word of two at a time, to compare GiB-sized results.
 uint64_t fnv(const float* p, std::size_t n, uint64_t h = 1469598103934665603ull) {
-  const unsigned char* b = reinterpret_cast<const unsigned char*>(p);
-  for (std::size_t i = 0; i < 4 * n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  for (std::size_t i = 0; i < n; i += 2) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * 1099511628211ull;
+  }
   return h;
 }
 
@@ -534,7 +550,7 @@ TEST(SplitArraysTop, LongestOrdersAtSampledBins) {
                 << what << " bin " << bins[b];
           const uint64_t h = fnv(im.data(), n, fnv(re.data(), n));
           for (std::size_t i = 0; i < n; ++i) {
-            const uint32_t j = rev(uint32_t(i), m);
+            const uint32_t j = rev32(uint32_t(i)) >> (32 - m);
             re[i] = value_at(j, 1), im[i] = value_at(j, 2);
           }
           s.inplace(inv)(re.data(), im.data(), int64_t(n), t.twiddles.data(), work.data());
