@@ -15,7 +15,8 @@ using namespace r4;
 // count comes from n, never from the table.
 template <bool Inv, bool A>
 void gather4(const float* re, const float* im, float* dst, int n, const int32_t* idx) {
-  const std::ptrdiff_t region = 2 * std::ptrdiff_t(n);  // floats
+  // The source rows lie 2n values apart, the destination regions 2n floats.
+  const std::ptrdiff_t region = 2 * std::ptrdiff_t(n);
   for (int g = 0; g < n / 4; ++g) {
     const std::ptrdiff_t s = g == 0 ? 0 : 4 * std::ptrdiff_t(idx[g]);
     assert((s > 0 || g == 0) && s + 3 < region);
