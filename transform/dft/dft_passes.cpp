@@ -16,6 +16,8 @@ struct PassRow {
 
 constexpr PassRow kPasses[] = {
     {0, nullptr, nullptr},  // no factor is 0: keeps the table non-empty until passes are listed
+    {11, ZB(ownscDftFwd_Fact11_32fc), ZB(ownscDftInv_Fact11_32fc)},
+    {13, ZB(ownscDftFwd_Fact13_32fc), ZB(ownscDftInv_Fact13_32fc)},
 };
 
 }  // namespace
