@@ -80,7 +80,8 @@ void ZOWNS(crFftInv_CoreMT_32f)(const Zari32f* srcRe, const Zari32f* srcIm, Zari
                                 int64_t n, const Zari32f* twiddles, const int32_t* indexTable);
 // Gather and scatter of rows rows of len elements (a positive multiple of 8), stride floats
 // apart in both arrays, to and from buf (16-byte aligned): the rows one after another in split
-// blocks of four. Plain copies; the scatter writes nothing between rows.
+// blocks of four. Plain copies; the scatter writes nothing between rows. Without rows, or with a
+// length that is no positive multiple of 8, they move nothing.
 void ZOWNS(crFft_BlkMerge_32f)(const Zari32f* re, const Zari32f* im, Zari32f* buf,
                                int64_t stride, int32_t rows, int32_t len);
 void ZOWNS(crFft_BlkSplit_32f)(Zari32f* re, Zari32f* im, const Zari32f* buf, int64_t stride,

@@ -54,6 +54,10 @@ bool rows_aligned(const float* re, const float* im, int64_t stride) {
   return aligned(re, 16) && aligned(im, 16) && stride % 4 == 0;
 }
 
+// A row length that is no positive multiple of 8 would move floats past the row's end (into the
+// next row, or past the arrays); such calls, like those without rows, move nothing.
+bool moves(int rows, int len) { return rows >= 1 && len >= 8 && len % 8 == 0; }
+
 template <bool A>
 void merge(const float* re, const float* im, float* buf, int64_t stride, int rows, int len) {
   for (int r = 0; r < rows; ++r) {
@@ -109,7 +113,8 @@ void ZOWNS(crFftInv_CoreMT_32f)(const Zari32f* srcRe, const Zari32f* srcIm, Zari
 
 void ZOWNS(crFft_BlkMerge_32f)(const Zari32f* re, const Zari32f* im, Zari32f* buf, int64_t stride,
                                int32_t rows, int32_t len) {
-  assert(buf != nullptr && aligned(buf, 16) && len > 0 && len % 8 == 0);
+  assert(buf != nullptr && aligned(buf, 16));
+  if (!moves(rows, len)) return;
   if (rows_aligned(re, im, stride))
     merge<true>(re, im, buf, stride, rows, len);
   else
@@ -117,7 +122,8 @@ void ZOWNS(crFft_BlkMerge_32f)(const Zari32f* re, const Zari32f* im, Zari32f* bu
 }
 void ZOWNS(crFft_BlkSplit_32f)(Zari32f* re, Zari32f* im, const Zari32f* buf, int64_t stride,
                                int32_t rows, int32_t len) {
-  assert(buf != nullptr && aligned(buf, 16) && len > 0 && len % 8 == 0);
+  assert(buf != nullptr && aligned(buf, 16));
+  if (!moves(rows, len)) return;
   if (rows_aligned(re, im, stride))
     split<true>(re, im, buf, stride, rows, len);
   else

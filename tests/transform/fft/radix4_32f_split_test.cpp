@@ -442,6 +442,19 @@ TEST_P(SplitArrays, BlockGatherAndScatter) {
       EXPECT_TRUE(re.guards_intact() && im.guards_intact() && buf.guards_intact())
           << what << ": guards";
     }
+  // No rows, or a row length that is no positive multiple of 8 (which would carry a step past
+  // the row's end): nothing moves either way.
+  for (const Shape& sh : {Shape{0, 8, 8}, Shape{2, 12, 12}, Shape{1, 4, 4}, Shape{1, 0, 8}}) {
+    const std::string what =
+        std::string(s.build) + " " + std::to_string(sh.rows) + " rows of " + std::to_string(sh.len);
+    const std::vector<float> a = zari_test::random_values<float>(24, 4), b(32, 1.0f);
+    Guarded<float> re(24), im(24), buf(32);
+    re.fill(a), im.fill(a), buf.fill(b);
+    s.merge(re.data(), im.data(), buf.data(), sh.stride, sh.rows, sh.len);
+    s.scatter(re.data(), im.data(), buf.data(), sh.stride, sh.rows, sh.len);
+    EXPECT_TRUE(re.values() == a && im.values() == a && buf.values() == b) << what;
+    EXPECT_TRUE(re.guards_intact() && im.guards_intact() && buf.guards_intact()) << what;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, SplitArrays, ::testing::ValuesIn(kSplits),
