@@ -88,8 +88,16 @@ struct Vec<8> {
 #endif
 
 // How a pass stores its results: in place in the working area, or (last pass) into the
-// caller's array, at any alignment, as split blocks or as interleaved samples.
-enum class Out { Work, Split, Interleaved };
+// caller's array, at any alignment, as split blocks or as interleaved samples, or into two
+// arrays of real and imaginary parts (Planar when both are aligned to the vectors, PlanarU at
+// any alignment).
+enum class Out { Work, Split, Interleaved, Planar, PlanarU };
+
+// Two destination arrays: element e's real part at re[e], its imaginary part at im[e].
+struct Planar {
+  float* re;
+  float* im;
+};
 
 template <Out How, class V>
 inline void put(float* p, V re, V im) {
@@ -102,6 +110,25 @@ inline void put(float* p, V re, V im) {
     A::storeu(p + A::B, im);
   } else {
     A::put_interleaved(p, re, im);
+  }
+}
+
+// The same at float `at` of a working layout (element e starts at float 2e): into the area that
+// starts at `base`, or into two arrays at element at / 2.
+template <Out How, class V>
+inline void put(float* base, std::ptrdiff_t at, V re, V im) {
+  put<How>(base + at, re, im);
+}
+template <Out How, class V>
+inline void put(Planar d, std::ptrdiff_t at, V re, V im) {
+  using A = Vec<int(sizeof(V) / 4)>;
+  const std::ptrdiff_t e = at / 2;
+  if (How == Out::Planar) {
+    A::store(d.re + e, re);
+    A::store(d.im + e, im);
+  } else {
+    A::storeu(d.re + e, re);
+    A::storeu(d.im + e, im);
   }
 }
 
@@ -189,11 +216,11 @@ inline void bfly8(const V zr[8], const V zi[8], V orr[8], V oi[8]) {
 // ---- passes --------------------------------------------------------------------------------
 
 // One radix-R pass of span L over n elements (n / (R L) groups) of the working area `in`,
-// results to `out` (the working area itself, or the caller's array for the last pass). Each
+// results to `out` (the working area itself, or the caller's arrays for the last pass). Each
 // group reads the pass's section of the table from its start: per block of B consecutive k, the
 // R - 1 factors W^k .. W^((R-1)k), each as B real parts then B imaginary parts.
-template <bool Inv, int R, Out How, int Width>
-void pass(const float* in, float* out, int n, int L, const float* tw) {
+template <bool Inv, int R, Out How, int Width, class D>
+void pass(const float* in, D out, int n, int L, const float* tw) {
   using A = Vec<Width>;
   using V = typename A::V;
   constexpr int B = A::B;
@@ -217,18 +244,18 @@ void pass(const float* in, float* out, int n, int L, const float* tw) {
         // bfly4 takes its legs in memory order: residues 0, 2, 1, 3.
         V r[4] = {zr[0], zr[2], zr[1], zr[3]}, i[4] = {zi[0], zi[2], zi[1], zi[3]};
         bfly4<Inv>(r, i);
-        for (int q = 0; q < 4; ++q) put<How>(out + at + q * leg, r[q], i[q]);
+        for (int q = 0; q < 4; ++q) put<How>(out, at + q * leg, r[q], i[q]);
       } else {
         V orr[8], oi[8];
         bfly8<Inv>(zr, zi, orr, oi);
-        for (int q = 0; q < R; ++q) put<How>(out + at + q * leg, orr[q], oi[q]);
+        for (int q = 0; q < R; ++q) put<How>(out, at + q * leg, orr[q], oi[q]);
       }
     }
   }
 }
 
-template <bool Inv, Out How, int Width>
-inline void pass_r(int radix, const float* in, float* out, int n, int L, const float* tw) {
+template <bool Inv, Out How, int Width, class D>
+inline void pass_r(int radix, const float* in, D out, int n, int L, const float* tw) {
   if (radix == 4)
     pass<Inv, 4, How, Width>(in, out, n, L, tw);
   else
@@ -354,6 +381,109 @@ inline void check_index_table(const int32_t* idx, int n) {
   assert(idx[0] == 0 && idx[1] == n / 4 && idx[n / 4] == 0);
 }
 
+// ---- first passes from two arrays ----------------------------------------------------------
+//
+// The split-array entries hold their data as an array of real parts and an array of imaginary
+// parts. Their first passes fill the same working blocks, with the same sums, as the first
+// passes above, so everything after them is the engine unchanged.
+
+// Four 4-point transforms side by side: lane l of the rows at re + a q and im + a q (a = 0..3)
+// holds x[r + a n/4] of transform l. Transform l's block (Y0..Y3 real parts, then imaginary
+// parts) goes to out[l], 16-byte aligned.
+template <bool Inv, bool Aligned>
+inline void first4_planar(const float* re, const float* im, std::ptrdiff_t q, float* const out[4]) {
+  v4 xr[4], xi[4];
+  for (int a = 0; a < 4; ++a) {
+    xr[a] = Aligned ? _mm_load_ps(re + a * q) : loadu(re + a * q);
+    xi[a] = Aligned ? _mm_load_ps(im + a * q) : loadu(im + a * q);
+  }
+  const v4 sr = add(xr[0], xr[2]), si = add(xi[0], xi[2]);
+  const v4 tr = sub(xr[0], xr[2]), ti = sub(xi[0], xi[2]);
+  const v4 ur = add(xr[1], xr[3]), ui = add(xi[1], xi[3]);
+  const v4 vr = sub(xr[1], xr[3]), vi = sub(xi[1], xi[3]);
+  v4 yr[4], yi[4];
+  yr[0] = add(sr, ur), yi[0] = add(si, ui);
+  yr[2] = sub(sr, ur), yi[2] = sub(si, ui);
+  rot<Inv>(tr, ti, vr, vi, yr[1], yi[1], yr[3], yi[3]);
+  _MM_TRANSPOSE4_PS(yr[0], yr[1], yr[2], yr[3]);
+  _MM_TRANSPOSE4_PS(yi[0], yi[1], yi[2], yi[3]);
+  for (int l = 0; l < 4; ++l) {
+    _mm_store_ps(out[l], yr[l]);
+    _mm_store_ps(out[l] + 4, yi[l]);
+  }
+}
+
+// First pass on natural-order input, the bit reversal folded in, as first_gather: block g of
+// `work` receives the 4-point transform of x[r], x[r + n/4], x[r + n/2], x[r + 3n/4] with
+// r = rev_(m-2)(g). A step reads one vector of four (SSE) or two (AVX) consecutive values at
+// each quarter, from one index-table entry; lane l of half h of step k feeds block k + h n/32
+// of quarter rev_2(l). The step count comes from n, never from the table.
+template <bool Inv, bool Aligned>
+void first_gather_planar(const float* re, const float* im, float* work, int n,
+                         const int32_t* idx) {
+  constexpr int lanes = Build::vector_bytes / 4;
+  const std::ptrdiff_t q = n / 4;
+  const int steps = n / (4 * lanes);
+  for (int k = 0; k < steps; ++k) {
+    const std::ptrdiff_t r = k == 0 ? 0 : std::ptrdiff_t(lanes / 2) * idx[lanes * k];
+    assert((r > 0 || k == 0) && r + lanes <= q);
+    for (int h = 0; h < lanes / 4; ++h) {
+      float* b = work + 8 * (k + std::ptrdiff_t(h) * steps);
+      float* const out[4] = {b, b + n, b + n / 2, b + 3 * std::ptrdiff_t(n) / 2};
+      first4_planar<Inv, Aligned>(re + r + 4 * h, im + r + 4 * h, q, out);
+    }
+  }
+}
+
+// First pass on bit-reversed input, as first_bitrev: block b of `work` receives the 4-point
+// transform of values 4b..4b+3. The two arrays are interleaved on the way in, so the sums are
+// first_bitrev's own. nb blocks, an even number.
+template <bool Inv>
+void first_bitrev_planar(const float* re, const float* im, float* work, int nb) {
+  // 256 bytes ahead in each array in the SSE builds, 512 in the AVX builds.
+  constexpr int ahead = Build::vector_bytes * 4;
+  for (int b = 0; b < nb; b += 2) {
+    const float* r = re + 4 * std::ptrdiff_t(b);
+    const float* i = im + 4 * std::ptrdiff_t(b);
+    _mm_prefetch(reinterpret_cast<const char*>(r + ahead), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(i + ahead), _MM_HINT_T0);
+    const v4 r0 = loadu(r), i0 = loadu(i), r1 = loadu(r + 4), i1 = loadu(i + 4);
+    const v4 p0 = _mm_unpacklo_ps(r0, i0), p1 = _mm_unpackhi_ps(r0, i0);
+    const v4 p2 = _mm_unpacklo_ps(r1, i1), p3 = _mm_unpackhi_ps(r1, i1);
+    float* w = work + 8 * std::ptrdiff_t(b);
+    first4x2<Inv>(_mm_movelh_ps(p0, p2), _mm_movelh_ps(p1, p3), _mm_movehl_ps(p2, p0),
+                  _mm_movehl_ps(p3, p1), w, w + 8);
+  }
+}
+
+// The Norm index table's entry 1 names the order (2 rev(1) = n/4); the split-array entries
+// read neither entry 0 nor the terminator.
+inline void check_index_order(const int32_t* idx, int n) {
+  (void)idx, (void)n;
+  assert(idx != nullptr && idx[1] == n / 4);
+}
+
+#if !defined(__AVX__)
+// e^(-2 pi i k / 8), k = 0..3, with the engine's sqrt(1/2).
+alignas(16) constexpr uint32_t kTwd8Re[4] = {0x3F800000u, kR8C, 0, kR8S};
+alignas(16) constexpr uint32_t kTwd8Im[4] = {0, kR8S, 0xBF800000u, kR8S};
+
+// The SSE builds' 8-point transform of the sample pairs (x0, x1), (x2, x3), (x4, x5), (x6, x7):
+// two 4-point transforms (even and odd samples) and one twiddled radix-2 stage, whose factors
+// carry the pass constant. X0..X3 leave as rows y[0] (real) and y[1] (imaginary), X4..X7 as
+// y[2] and y[3].
+template <bool Inv>
+inline void fft8_rows(v4 x01, v4 x23, v4 x45, v4 x67, v4 y[4]) {
+  alignas(16) float eo[16];
+  first4x2<Inv>(x01, x23, x45, x67, eo, eo + 8);
+  const v4 er = _mm_load_ps(eo), ei = _mm_load_ps(eo + 4);
+  v4 tr = _mm_load_ps(eo + 8), ti = _mm_load_ps(eo + 12);
+  cmul<Inv>(tr, ti, row4(kTwd8Re), row4(kTwd8Im));
+  y[0] = add(er, tr), y[1] = add(ei, ti);
+  y[2] = sub(er, tr), y[3] = sub(ei, ti);
+}
+#endif
+
 // ---- stage plans ---------------------------------------------------------------------------
 
 struct Stage {
@@ -408,8 +538,8 @@ inline Plan plan_avx(int m) {
 // ---- drivers -------------------------------------------------------------------------------
 
 // SSE: every pass after the first in `work` over the whole array, the last one into `dst`.
-template <bool Inv, Out Last>
-void run_sse(float* work, float* dst, int n, int m, const float* tw) {
+template <bool Inv, Out Last, class D>
+void run_sse(float* work, D dst, int n, int m, const float* tw) {
   const Plan p = plan_sse(m);
   for (int s = 0; s + 1 < p.count; ++s) {
     pass_r<Inv, Out::Work, 4>(p.stage[s].radix, work, work, n, p.stage[s].span, tw);
@@ -457,16 +587,17 @@ void widen(float* work, int n, const float* tw) {
 
 // AVX: 2048-point segments (16 KiB) take every pass that fits in them, the widening pass first,
 // before the next segment is touched; the passes that span more run over the whole array, the
-// last one into `dst`. With `bitrev` set the first pass runs per segment too, from that array.
-template <bool Inv, Out Last>
-void run_avx(const float* bitrev, float* work, float* dst, int n, int m, const float* tw) {
+// last one into `dst`. first(at, area, blocks) runs before the widening pass of the segment at
+// float `at` (a first pass per segment, or nothing when it has run over the whole array).
+template <bool Inv, Out Last, class First, class D>
+void run_avx_from(First first, float* work, D dst, int n, int m, const float* tw) {
   const Plan p = plan_avx(m);
   const int seg = n < 2048 ? n : 2048;
   int s_end = 1;  // stages run inside the segments: widening and every non-last one that fits
   while (s_end + 1 < p.count && p.stage[s_end].radix * p.stage[s_end].span <= seg) ++s_end;
   const float* rest = tw;
   for (std::ptrdiff_t at = 0; at < 2 * std::ptrdiff_t(n); at += 2 * seg) {
-    if (bitrev) first_bitrev<Inv>(bitrev + at, work + at, seg / 4);
+    first(at, work + at, seg / 4);
     widen<Inv>(work + at, seg, tw);
     const float* t = tw + section_floats(p.stage[0]);
     for (int s = 1; s < s_end; ++s) {
@@ -481,6 +612,37 @@ void run_avx(const float* bitrev, float* work, float* dst, int n, int m, const f
   }
   const Stage last = p.stage[p.count - 1];
   pass_r<Inv, Last, 8>(last.radix, work, dst, n, last.span, rest);
+}
+
+// First passes per segment (plain types rather than lambdas: the instruction-level check reads
+// the disassembly, where a lambda's name in a symbol looks like an EVEX operand). None, when
+// the first pass has run over the whole array; from an interleaved bit-reversed array; from two.
+struct FirstDone {
+  void operator()(std::ptrdiff_t, float*, int) const {}
+};
+template <bool Inv>
+struct FirstBitrev {
+  const float* src;
+  void operator()(std::ptrdiff_t at, float* area, int blocks) const {
+    first_bitrev<Inv>(src + at, area, blocks);
+  }
+};
+template <bool Inv>
+struct FirstBitrevPlanar {
+  const float* re;
+  const float* im;
+  void operator()(std::ptrdiff_t at, float* area, int blocks) const {
+    first_bitrev_planar<Inv>(re + at / 2, im + at / 2, area, blocks);
+  }
+};
+
+// With `bitrev` set the first pass runs per segment too, from that interleaved array.
+template <bool Inv, Out Last>
+void run_avx(const float* bitrev, float* work, float* dst, int n, int m, const float* tw) {
+  if (bitrev)
+    run_avx_from<Inv, Last>(FirstBitrev<Inv>{bitrev}, work, dst, n, m, tw);
+  else
+    run_avx_from<Inv, Last>(FirstDone{}, work, dst, n, m, tw);
 }
 #endif
 

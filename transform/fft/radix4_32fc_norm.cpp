@@ -13,21 +13,13 @@ using namespace r4;
 constexpr std::size_t kAlign = Build::vector_bytes;
 
 #if !defined(__AVX__)
-// e^(-2 pi i k / 8), k = 0..3, with the engine's sqrt(1/2).
-alignas(16) constexpr uint32_t kTwd8Re[4] = {0x3F800000u, kR8C, 0, kR8S};
-alignas(16) constexpr uint32_t kTwd8Im[4] = {0, kR8S, 0xBF800000u, kR8S};
-
-// Two 4-point transforms (even and odd samples) and one twiddled radix-2 stage. Every sample is
-// loaded before the first store, so dst may be src.
+// Every sample is loaded before the first store, so dst may be src.
 template <bool Inv>
 void fft8(const float* s, float* d) {
-  alignas(16) float eo[16];
-  first4x2<Inv>(loadu(s), loadu(s + 4), loadu(s + 8), loadu(s + 12), eo, eo + 8);
-  const v4 er = _mm_load_ps(eo), ei = _mm_load_ps(eo + 4);
-  v4 tr = _mm_load_ps(eo + 8), ti = _mm_load_ps(eo + 12);
-  cmul<Inv>(tr, ti, row4(kTwd8Re), row4(kTwd8Im));
-  Vec<4>::put_interleaved(d, add(er, tr), add(ei, ti));
-  Vec<4>::put_interleaved(d + 8, sub(er, tr), sub(ei, ti));
+  v4 y[4];
+  fft8_rows<Inv>(loadu(s), loadu(s + 4), loadu(s + 8), loadu(s + 12), y);
+  Vec<4>::put_interleaved(d, y[0], y[1]);
+  Vec<4>::put_interleaved(d + 8, y[2], y[3]);
 }
 #endif
 

@@ -47,3 +47,8 @@ list(APPEND ZARI_BUILD_SOURCES fft/one_value.cpp)
 list(APPEND ZARI_FFT_SOURCES
   fft/radix4_64f.cpp
   fft/radix4_64f_sse3.cpp)
+# Single-precision split-array FFT (real and imaginary parts in two arrays) on the same engine:
+# in-place and normal-order entries, and the SSE builds' four-sub-sequence core and block moves.
+list(APPEND ZARI_FFT_SOURCES
+  fft/radix4_32f_split.cpp
+  fft/radix4_32f_split_sse.cpp)
