@@ -53,10 +53,8 @@ inline double with_sign(double y, uint64_t sign) { return f64(bits(y) ^ sign); }
 inline uint64_t parity(double t) { return bits(t) << 63; }  // bit 0 of N + shifter, as a sign
 const double kAllOnes = f64(~uint64_t(0));
 
-template <bool Fused>
-inline double mul_add(double a, double b, double c) {
-  return ep::mul_add<Fused>(a, b, c);
-}
+using ep::mul_add;
+
 template <bool Fused>
 inline double poly(double z) {
   return mul_add<Fused>(mul_add<Fused>(mul_add<Fused>(kE4, z, kE3), z, kE2), z, kE1);
@@ -81,7 +79,7 @@ struct SinEP {
     const double z = r * r;
     const double s = with_sign(r, parity(t));
     const double pz = poly<Fused>(z) * z;
-    const double y = Fused ? fma_(pz, s, s) : s + pz * s;
+    const double y = mul_add<Fused>(pz, s, s);
     return with_sign(y, bits(x) & kSignBit);
   }
 };
@@ -107,7 +105,7 @@ struct CosEP {
     const double z = r * r;
     const double s = with_sign(r, parity(t));
     const double sz = s * z;
-    const double y = Fused ? fma_(sz, poly<Fused>(z), s) : s + sz * poly<Fused>(z);
+    const double y = mul_add<Fused>(sz, poly<Fused>(z), s);
     const double tiny = u == kHalfPi ? kAllOnes : 0.0;
     return f64((bits(kOne) & bits(tiny)) | (bits(y) & ~bits(tiny)));
   }

@@ -44,8 +44,9 @@ struct Quarters {
   uint32_t q;  // only q modulo 4 counts, so it wraps
 };
 
-// 2^17 <= X < 2^30: X * 4/pi rounded down to an even N, and X - N * pi/4 with pi/4 in four
-// parts below 2^23 and five above, the high ones short enough for N * part to be exact.
+// 2^17 <= X < 2^30: N, the integer part of X * 4/pi or the even integer above it, and
+// X - N * pi/4 with pi/4 in four parts below 2^23 and five above, the high ones short enough
+// for N * part to be exact.
 template <bool Fused>
 inline Quarters medium(double X, uint32_t e, uint32_t sign) {
   const EpReduction64& R = kEpReduction64;
@@ -259,7 +260,7 @@ int sin_step(const double* px, double* r) {
       *r = x;
     } else {
       const double big = f64(tab.tail.two55);
-      *r = (Fused ? fma_(x, big, -x) : x * big - x) * f64(tab.tail.two_minus55);
+      *r = mul_add<Fused>(x, big, -x) * f64(tab.tail.two_minus55);
     }
     return statusOk;
   }

@@ -118,7 +118,8 @@ class EnhancedPerformance64 : public ::testing::TestWithParam<SinCosRow<double>>
 
 // Alone (the tail), inside a block of fast-path neighbours, and beside a lane that the scalar
 // step serves. The fast-path values are the same in every kernel; beyond it the scalar steps
-// of scheme A (L9, Z0) and B (U8, E9) part in the last bit of some results.
+// of scheme A (L9, Z0) and B (U8, E9) part in the last bit of some results, and so do the
+// fused (L9) and unfused (Z0) copies of scheme A.
 TEST_P(EnhancedPerformance64, KnownValuesBitForBit) {
   const SinCosRow<double>& row = GetParam();
   ZARI_REQUIRE_BUILD(row.build);
@@ -156,6 +157,11 @@ TEST_P(EnhancedPerformance64, KnownValuesBitForBit) {
       {"2^30", 1073741824.0, all(-0.6173264150460421), ab(0.7867071229411882, 0.786707122941188)},
       {"1e22", 1e22, all(-0.8522008497671888), ab(0.523214785395139, 0.5232147853951389)},
       {"1e300", 1e300, all(-0.8178819121159085), none},
+      // Where only the fusion of the step tells L9 from Z0 (medium and huge paths).
+      {"295642552.61421311", 0x1.19f25b89d3d12p+28,
+       {0xBFE83FB9DC99F192ull, 0xBFE83FB9DC99F191ull, 0xBFE83FB9DC99F192ull}, none},
+      {"1.1396766507323321e+200", 0x1.7d285361145f3p+664,
+       {0x3FE0AD95766D2F13ull, 0x3FE0AD95766D2F14ull, 0x3FE0AD95766D2F13ull}, none},
       {"2.4626987792326643e+114", 2.4626987792326643e+114, all(0.18894087978655957),
        all(-0.9819884642629366)},
       {"largest double", DBL_MAX, all(0.004961954789184062), all(-0.9999876894265599)},
