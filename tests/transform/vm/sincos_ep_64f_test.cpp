@@ -38,6 +38,8 @@ struct StepRow {
   const char* code;
   Step sin, cos;
 };
+// The copy's name, not the row's bytes (addresses), in the test names that ctest lists.
+void PrintTo(const StepRow& s, std::ostream* os) { *os << s.build << "_" << s.code; }
 const StepRow kSteps[] = {
     {"sse3", "U8", zari::sse3::vm::ep::vdsin_cout_rare, zari::sse3::vm::ep::vdcos_cout_rare},
     {"sse42", "U8", zari::sse42::vm::ep::vdsin_cout_rare, zari::sse42::vm::ep::vdcos_cout_rare},
