@@ -5,27 +5,26 @@
 ZARI_BUILD_BEGIN
 namespace vm {
 
-// Slots LA, HA, EP. A slot whose class has no kernel in this precision yet is null; nothing in
-// the library reads slots 0 and 2.
+// Slots LA, HA, EP; nothing in the library reads slots 0 and 2.
 constexpr SinCos32f ZARI_VM_TTAB(sSin)[3] = {
     &ZARI_VM_LA(sSin, ZARI_VM_LA_SSIN),
     &ZARI_VM_HA(sSin, ZARI_VM_S),
-    nullptr,
+    &ZARI_VM_EP(sSin, ZARI_VM_EP_SSIN),
 };
 constexpr SinCos32f ZARI_VM_TTAB(sCos)[3] = {
     &ZARI_VM_LA(sCos, ZARI_VM_LA_SCOS),
     &ZARI_VM_HA(sCos, ZARI_VM_S),
-    nullptr,
+    &ZARI_VM_EP(sCos, ZARI_VM_EP_SCOS),
 };
 constexpr SinCos64f ZARI_VM_TTAB(dSin)[3] = {
     &ZARI_VM_LA(dSin, ZARI_VM_LA_DSIN),
     &ZARI_VM_HA(dSin, ZARI_VM_DSIN),
-    nullptr,
+    &ZARI_VM_EP(dSin, ZARI_VM_EP_DSIN),
 };
 constexpr SinCos64f ZARI_VM_TTAB(dCos)[3] = {
     &ZARI_VM_LA(dCos, ZARI_VM_LA_DCOS),
     &ZARI_VM_HA(dCos, ZARI_VM_DCOS),
-    nullptr,
+    &ZARI_VM_EP(dCos, ZARI_VM_EP_DCOS),
 };
 
 }  // namespace vm

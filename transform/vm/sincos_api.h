@@ -31,5 +31,13 @@ extern const SinCos32f ZARI_VM_TTAB(sSin)[3];
 extern const SinCos32f ZARI_VM_TTAB(sCos)[3];
 extern const SinCos64f ZARI_VM_TTAB(dSin)[3];
 extern const SinCos64f ZARI_VM_TTAB(dCos)[3];
+// The scalar step of the build's enhanced-performance double kernels (slot 2), here for the
+// tests too: the sine or cosine of *x in *r for every double, 19 for an infinity (*r is then
+// the default NaN). Not the special-value routines of the same names in sincos_frame.h, which
+// the other classes' kernels call.
+namespace ep {
+int vdsin_cout_rare(const double* x, double* r);
+int vdcos_cout_rare(const double* x, double* r);
+}  // namespace ep
 }  // namespace vm
 ZARI_BUILD_END

@@ -6,6 +6,7 @@ namespace vm {
 
 #include "vm/sincos_tables_32f.inc"
 #include "vm/sincos_tables_64f.inc"
+#include "vm/sincos_tables_ep64f.inc"
 
 }  // namespace vm
 ZARI_BUILD_END

@@ -26,6 +26,15 @@ int ZARI_VM_LA(sCos, ZARI_VM_LA_SCOS)(const Zari32f* src, Zari32f* dst, int len)
 int ZARI_VM_LA(dSin, ZARI_VM_LA_DSIN)(const Zari64f* src, Zari64f* dst, int len);
 int ZARI_VM_LA(dCos, ZARI_VM_LA_DCOS)(const Zari64f* src, Zari64f* dst, int len);
 
+// Enhanced performance, single precision: sincos_ep_32f.cpp.
+int ZARI_VM_EP(sSin, ZARI_VM_EP_SSIN)(const Zari32f* src, Zari32f* dst, int len);
+int ZARI_VM_EP(sCos, ZARI_VM_EP_SCOS)(const Zari32f* src, Zari32f* dst, int len);
+
+// Enhanced performance, double precision: sincos_ep_64f.cpp.
+int ZARI_VM_EP(dSin, ZARI_VM_EP_DSIN)(const Zari64f* src, Zari64f* dst, int len);
+int ZARI_VM_EP(dCos, ZARI_VM_EP_DCOS)(const Zari64f* src, Zari64f* dst, int len);
+// Their scalar step (ep::vdsin_cout_rare, ep::vdcos_cout_rare) is declared in sincos_api.h.
+
 }  // namespace vm
 ZARI_BUILD_END
 

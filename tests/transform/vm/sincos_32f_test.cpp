@@ -71,7 +71,7 @@ TEST_P(Accuracy32, LargeLaneLeavesItsNeighboursAlone) {
     if (i != 9 && i != 40) EXPECT_EQ(bits_of(alone[i]), bits_of(mixed[i])) << i;
 }
 
-// Worst error over a set of float bit patterns, in blocks of 4096.
+// Worst error over a set of float bit patterns, in blocks of 4096, in the row's measure.
 template <class Gen>
 double worst_ulp(const SinCosRow<float>& row, long n, Gen next, float* worst_x) {
   const bool sine = row.op[0] == 's';
@@ -83,7 +83,7 @@ double worst_ulp(const SinCosRow<float>& row, long n, Gen next, float* worst_x) 
     EXPECT_TRUE(st == statusOk || st == statusInfiniteInput);
     for (std::size_t i = 0; i < x.size(); ++i) {
       if (!std::isfinite(x[i])) continue;
-      const double e = zari_test::ulp_error(y[i], zari_test::ref(sine, x[i]));
+      const double e = zari_test::row_error(row, y[i], zari_test::ref(sine, x[i]));
       if (e > worst) worst = e, *worst_x = x[i];
     }
   }
@@ -113,9 +113,10 @@ TEST_P(Accuracy32, AccuracyInEveryRange) {
     std::uniform_real_distribution<float> dist(r.lo, r.hi);
     float wx = 0;
     const double w = worst_ulp(GetParam(), 1 << 17, [&] { return dist(rng); }, &wx);
-    EXPECT_LT(w, GetParam().max_ulp) << r.what << " worst at " << wx;
-    std::printf("[ ulp    ] %-18s %-18s worst %.3f ulp at %a\n",
-                zari_test::row_name(GetParam()).c_str(), r.what, w, wx);
+    EXPECT_LT(w, zari_test::row_bound(GetParam())) << r.what << " worst at " << wx;
+    std::printf("[ ulp    ] %-18s %-18s worst %.4g %s at %a\n",
+                zari_test::row_name(GetParam()).c_str(), r.what, w,
+                zari_test::row_unit(GetParam()), wx);
   }
 }
 
@@ -131,9 +132,9 @@ TEST_P(Accuracy32, SampledSweepOfAllFloats) {
     u += 1021;
     return v;
   }, &wx);
-  EXPECT_LT(w, GetParam().max_ulp) << "worst at " << wx;
-  std::printf("[ ulp    ] %s sampled sweep worst %.3f ulp at %a\n",
-              zari_test::row_name(GetParam()).c_str(), w, wx);
+  EXPECT_LT(w, zari_test::row_bound(GetParam())) << "worst at " << wx;
+  std::printf("[ ulp    ] %s sampled sweep worst %.4g %s at %a\n",
+              zari_test::row_name(GetParam()).c_str(), w, zari_test::row_unit(GetParam()), wx);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, Values32, ::testing::ValuesIn(zari_test::rows32()),
@@ -142,5 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Builds, Accuracy32, ::testing::ValuesIn(zari_test::rows
                          zari_test::SinCosName());
 INSTANTIATE_TEST_SUITE_P(LowerAccuracy, Accuracy32, ::testing::ValuesIn(zari_test::la_rows32()),
                          zari_test::SinCosName());
+INSTANTIATE_TEST_SUITE_P(EnhancedPerformance, Accuracy32,
+                         ::testing::ValuesIn(zari_test::ep_rows32()), zari_test::SinCosName());
 
 }  // namespace

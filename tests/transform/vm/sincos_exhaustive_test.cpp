@@ -1,7 +1,8 @@
 // Every one of the 2^32 floats through every build's single-precision sine and cosine (the
-// high-accuracy operations and the lower-accuracy kernels of slot 0), against a double
-// reference, and 2^25 random doubles per range through the double-precision ones (both classes
-// too), against long double (opt-in: minutes of CPU). Prints the worst error per build and kernel.
+// high-accuracy operations and the kernels of slots 0 and 2), against a double reference, and
+// 2^25 random doubles per range through the double-precision ones (every class too), against
+// long double (opt-in: minutes of CPU). Prints the worst error per build and kernel, in ulp or,
+// for the enhanced-performance single-precision kernels, absolute.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,7 +30,7 @@ double ulp32(float y, double ref) {
 }
 
 struct Worst {
-  double ulp = 0;
+  double err = 0;  // in the row's measure
   uint32_t x = 0;
   uint64_t not_nearest = 0;  // results other than the correctly rounded float
   uint64_t bad_special = 0;  // a NaN or infinity given a wrong NaN
@@ -37,7 +38,8 @@ struct Worst {
 
 TEST(SinCos32Exhaustive, AllFloatsEveryBuild) {
   std::vector<const zari_test::SinCosRow<float>*> run;
-  for (const auto* rows : {&zari_test::rows32(), &zari_test::la_rows32()})
+  for (const auto* rows :
+       {&zari_test::rows32(), &zari_test::la_rows32(), &zari_test::ep_rows32()})
     for (const auto& r : *rows)
       if (zari_test::build_supported(r.build)) run.push_back(&r);
   ASSERT_FALSE(run.empty());
@@ -72,14 +74,15 @@ TEST(SinCos32Exhaustive, AllFloatsEveryBuild) {
           }
           if (y[i] == float(ref[i])) continue;
           ++mine[k].not_nearest;
-          const double e = ulp32(y[i], ref[i]);
-          if (e > mine[k].ulp) mine[k].ulp = e, mine[k].x = bits_of(x[i]);
+          const double e = run[k]->max_abs > 0 ? std::fabs(double(y[i]) - ref[i])
+                                               : ulp32(y[i], ref[i]);
+          if (e > mine[k].err) mine[k].err = e, mine[k].x = bits_of(x[i]);
         }
       }
     }
     std::lock_guard<std::mutex> lock(merge);
     for (std::size_t k = 0; k < run.size(); ++k) {
-      if (mine[k].ulp > total[k].ulp) total[k].ulp = mine[k].ulp, total[k].x = mine[k].x;
+      if (mine[k].err > total[k].err) total[k].err = mine[k].err, total[k].x = mine[k].x;
       total[k].not_nearest += mine[k].not_nearest;
       total[k].bad_special += mine[k].bad_special;
     }
@@ -89,12 +92,14 @@ TEST(SinCos32Exhaustive, AllFloatsEveryBuild) {
   for (auto& t : pool) t.join();
 
   for (std::size_t k = 0; k < run.size(); ++k) {
-    std::printf("[ ulp    ] %-18s all 2^32 floats: worst %.4f ulp at %a (0x%08X); %llu not "
+    const bool abs = run[k]->max_abs > 0;
+    std::printf("[ ulp    ] %-18s all 2^32 floats: worst %.4g %s at %a (0x%08X); %llu not "
                 "correctly rounded\n",
-                zari_test::row_name(*run[k]).c_str(), std::max(total[k].ulp, 0.5),
-                double(f32_of(total[k].x)), total[k].x,
+                zari_test::row_name(*run[k]).c_str(),
+                abs ? total[k].err : std::max(total[k].err, 0.5),
+                zari_test::row_unit(*run[k]), double(f32_of(total[k].x)), total[k].x,
                 static_cast<unsigned long long>(total[k].not_nearest));
-    EXPECT_LT(total[k].ulp, run[k]->max_ulp) << zari_test::row_name(*run[k]);
+    EXPECT_LT(total[k].err, zari_test::row_bound(*run[k])) << zari_test::row_name(*run[k]);
     EXPECT_EQ(total[k].bad_special, 0u) << zari_test::row_name(*run[k]);
   }
 }
@@ -105,6 +110,7 @@ TEST(SinCos32Exhaustive, AllFloatsEveryBuild) {
 TEST(SinCos64Sweep, RandomArgumentsEveryBuild) {
   std::vector<zari_test::SinCosRow<double>> rows = zari_test::rows64();
   for (const auto& r : zari_test::la_rows64()) rows.push_back(r);
+  for (const auto& r : zari_test::ep_rows64()) rows.push_back(r);
   struct Range {
     const char* what;
     double lo, hi;

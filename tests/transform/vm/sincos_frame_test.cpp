@@ -59,7 +59,8 @@ template <class T>
 void expect_accurate(const SinCosRow<T>& row, const T* x, const T* y, int n) {
   const bool sine = row.op[0] == 's';
   for (int i = 0; i < n; ++i)
-    EXPECT_LT(zari_test::ulp_error(y[i], zari_test::ref(sine, x[i])), row.max_ulp)
+    EXPECT_LT(zari_test::row_error(row, y[i], zari_test::ref(sine, x[i])),
+              zari_test::row_bound(row))
         << "x = " << x[i] << " at " << i;
 }
 
@@ -163,7 +164,8 @@ void special_values(const SinCosRow<T>& row) {
   EXPECT_EQ(bits_of(dst[7]), bits_of(x[7]));
   EXPECT_EQ(bits_of(dst[40]), bits_of(quiet(x[40])));
   for (int i : {0, 1, 2, 4, 6, 8, 19, 20, 21, 39, 42})
-    EXPECT_LT(zari_test::ulp_error(dst[i], zari_test::ref(row.op[0] == 's', x[i])), row.max_ulp)
+    EXPECT_LT(zari_test::row_error(row, dst[i], zari_test::ref(row.op[0] == 's', x[i])),
+              zari_test::row_bound(row))
         << i;
 
   // The kernel reads back what the hook leaves in dst.
@@ -350,5 +352,13 @@ INSTANTIATE_TEST_SUITE_P(LowerAccuracy, Frame64, ::testing::ValuesIn(zari_test::
                          zari_test::SinCosName());
 INSTANTIATE_TEST_SUITE_P(LowerAccuracy, Blocks64, ::testing::ValuesIn(zari_test::la_rows64()),
                          zari_test::SinCosName());
+INSTANTIATE_TEST_SUITE_P(EnhancedPerformance, Frame32,
+                         ::testing::ValuesIn(zari_test::ep_rows32()), zari_test::SinCosName());
+INSTANTIATE_TEST_SUITE_P(EnhancedPerformance, Blocks32,
+                         ::testing::ValuesIn(zari_test::ep_rows32()), zari_test::SinCosName());
+INSTANTIATE_TEST_SUITE_P(EnhancedPerformance, Frame64,
+                         ::testing::ValuesIn(zari_test::ep_rows64()), zari_test::SinCosName());
+INSTANTIATE_TEST_SUITE_P(EnhancedPerformance, Blocks64,
+                         ::testing::ValuesIn(zari_test::ep_rows64()), zari_test::SinCosName());
 
 }  // namespace

@@ -17,7 +17,8 @@ template <class T>
 using SinCosFn = ZariStatus (*)(const T*, T*, int);
 
 // A build's operation (HA, through the entry) or one of its kernels reached through a slot of
-// its accuracy table: then the kernel's name (code and class), its block and its error bound.
+// its accuracy table: then the kernel's name (code and class), its block and its error bound,
+// in ulp or, for a kernel whose bound is absolute, as an absolute error.
 template <class T>
 struct SinCosRow {
   const char* build;
@@ -26,6 +27,7 @@ struct SinCosRow {
   const char* kernel = nullptr;  // "E7LA": code and class
   int block = 0;
   double max_ulp = 1.0;  // worst error over every finite argument, in ulp
+  double max_abs = 0;    // when set: the worst absolute error instead
 };
 
 template <class T>
@@ -106,6 +108,47 @@ inline const std::vector<SinCosRow<double>>& la_rows64() {
   return r;
 }
 
+// The enhanced-performance kernels, from slot 2. Single precision: a degree-5 polynomial whose
+// error is spread over the reduced range, within 1.6e-4 of the exact value (absolute; the sine
+// of a tiny x is c1 * x, 1.15e-4 relative off; 1.511e-4 at worst over all floats). Double
+// precision: a degree-9 polynomial, some 27 correct bits (6.83e-9 relative at worst, 6.14e7 ulp;
+// kEpMaxUlp64 ulp is a relative error of 7.5e-9 to 1.5e-8), the scalar step within 3 ulp
+// beyond the fast path.
+constexpr double kEpMaxAbs32 = 1.6e-4;
+constexpr double kEpMaxUlp64 = 67108864;  // 2^26
+inline const std::vector<SinCosRow<float>>& ep_rows32() {
+  namespace z = zari;
+  static const std::vector<SinCosRow<float>> r = {
+      {"sse3", "sin", z::sse3::vm::own_zari_sSin_U8_ttab[2], "E7EP", 8, 0, kEpMaxAbs32},
+      {"sse42", "sin", z::sse42::vm::own_zari_sSin_Y8_ttab[2], "U8EP", 32, 0, kEpMaxAbs32},
+      {"avx", "sin", z::avx::vm::own_zari_sSin_E9_ttab[2], "E9EP", 16, 0, kEpMaxAbs32},
+      {"avx2", "sin", z::avx2::vm::own_zari_sSin_L9_ttab[2], "L9EP", 32, 0, kEpMaxAbs32},
+      {"avx512", "sin", z::avx512::vm::own_zari_sSin_Z0_ttab[2], "Z0EP", 32, 0, kEpMaxAbs32},
+      {"sse3", "cos", z::sse3::vm::own_zari_sCos_U8_ttab[2], "U8EP", 32, 0, kEpMaxAbs32},
+      {"sse42", "cos", z::sse42::vm::own_zari_sCos_Y8_ttab[2], "Y8EP", 32, 0, kEpMaxAbs32},
+      {"avx", "cos", z::avx::vm::own_zari_sCos_E9_ttab[2], "E9EP", 16, 0, kEpMaxAbs32},
+      {"avx2", "cos", z::avx2::vm::own_zari_sCos_L9_ttab[2], "L9EP", 32, 0, kEpMaxAbs32},
+      {"avx512", "cos", z::avx512::vm::own_zari_sCos_Z0_ttab[2], "Z0EP", 32, 0, kEpMaxAbs32},
+  };
+  return r;
+}
+inline const std::vector<SinCosRow<double>>& ep_rows64() {
+  namespace z = zari;
+  static const std::vector<SinCosRow<double>> r = {
+      {"sse3", "sin", z::sse3::vm::own_zari_dSin_U8_ttab[2], "U8EP", 16, kEpMaxUlp64},
+      {"sse42", "sin", z::sse42::vm::own_zari_dSin_Y8_ttab[2], "U8EP", 16, kEpMaxUlp64},
+      {"avx", "sin", z::avx::vm::own_zari_dSin_E9_ttab[2], "E9EP", 16, kEpMaxUlp64},
+      {"avx2", "sin", z::avx2::vm::own_zari_dSin_L9_ttab[2], "L9EP", 16, kEpMaxUlp64},
+      {"avx512", "sin", z::avx512::vm::own_zari_dSin_Z0_ttab[2], "Z0EP", 16, kEpMaxUlp64},
+      {"sse3", "cos", z::sse3::vm::own_zari_dCos_U8_ttab[2], "U8EP", 16, kEpMaxUlp64},
+      {"sse42", "cos", z::sse42::vm::own_zari_dCos_Y8_ttab[2], "U8EP", 16, kEpMaxUlp64},
+      {"avx", "cos", z::avx::vm::own_zari_dCos_E9_ttab[2], "E9EP", 16, kEpMaxUlp64},
+      {"avx2", "cos", z::avx2::vm::own_zari_dCos_L9_ttab[2], "L9EP", 32, kEpMaxUlp64},
+      {"avx512", "cos", z::avx512::vm::own_zari_dCos_Z0_ttab[2], "Z0EP", 16, kEpMaxUlp64},
+  };
+  return r;
+}
+
 inline uint32_t bits_of(float x) { uint32_t u; std::memcpy(&u, &x, 4); return u; }
 inline uint64_t bits_of(double x) { uint64_t u; std::memcpy(&u, &x, 8); return u; }
 inline float f32_of(uint32_t u) { float x; std::memcpy(&x, &u, 4); return x; }
@@ -125,6 +168,21 @@ double ulp_error(T y, long double exact) {
   if (exact == 0) e = min_exp;
   const int ulp_exp = (e < min_exp ? min_exp : e) - digits;
   return double(std::fabs((long double)y - exact) / std::ldexp(1.0L, ulp_exp));
+}
+
+// A result's error in the row's own measure (ulp, or absolute where the row's bound is), and
+// that bound.
+template <class T>
+double row_error(const SinCosRow<T>& row, T y, long double exact) {
+  return row.max_abs > 0 ? double(std::fabs((long double)y - exact)) : ulp_error(y, exact);
+}
+template <class T>
+double row_bound(const SinCosRow<T>& row) {
+  return row.max_abs > 0 ? row.max_abs : row.max_ulp;
+}
+template <class T>
+const char* row_unit(const SinCosRow<T>& row) {
+  return row.max_abs > 0 ? "abs" : "ulp";
 }
 
 // One recorded call of the error hook.
