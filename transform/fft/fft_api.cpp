@@ -491,7 +491,15 @@ ZariStatus inverse_real(const typename K::Real* src, typename K::Real* dst, cons
       E::template real_small<true>(s, src, dst);
       return statusOk;
     }
-    // The kernels read Perm: bring the CCS input into Perm order in dst first.
+    // The 16-point kernel has a twin that reads CCS itself; the others read Perm, so the CCS
+    // input is brought into Perm order in dst first.
+    if constexpr (Ccs) {
+      if (order == 4) {
+        if (s->inv_scale) ZOWNS(rFFTinv_16_ccs_scale_32f)(src, dst, s->scale.f32);
+        else ZOWNS(rFFTinv_16_ccs_32f)(src, dst);
+        return statusOk;
+      }
+    }
     const T x0 = ld(src), xh = N >= 2 ? ld(src + N) : T(0);
     if (N >= 4 && src != dst)
       for (int64_t i = 2; i < N; ++i) st(dst + i, ld(src + i));
