@@ -18,12 +18,12 @@ constexpr SinCos32f ZARI_VM_TTAB(sCos)[3] = {
     nullptr,
 };
 constexpr SinCos64f ZARI_VM_TTAB(dSin)[3] = {
-    nullptr,
+    &ZARI_VM_LA(dSin, ZARI_VM_LA_DSIN),
     &ZARI_VM_HA(dSin, ZARI_VM_DSIN),
     nullptr,
 };
 constexpr SinCos64f ZARI_VM_TTAB(dCos)[3] = {
-    nullptr,
+    &ZARI_VM_LA(dCos, ZARI_VM_LA_DCOS),
     &ZARI_VM_HA(dCos, ZARI_VM_DCOS),
     nullptr,
 };

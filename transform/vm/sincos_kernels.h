@@ -22,6 +22,10 @@ int ZARI_VM_HA(dCos, ZARI_VM_DCOS)(const Zari64f* src, Zari64f* dst, int len);
 int ZARI_VM_LA(sSin, ZARI_VM_LA_SSIN)(const Zari32f* src, Zari32f* dst, int len);
 int ZARI_VM_LA(sCos, ZARI_VM_LA_SCOS)(const Zari32f* src, Zari32f* dst, int len);
 
+// Lower accuracy, double precision: sincos_la_64f.cpp.
+int ZARI_VM_LA(dSin, ZARI_VM_LA_DSIN)(const Zari64f* src, Zari64f* dst, int len);
+int ZARI_VM_LA(dCos, ZARI_VM_LA_DCOS)(const Zari64f* src, Zari64f* dst, int len);
+
 }  // namespace vm
 ZARI_BUILD_END
 

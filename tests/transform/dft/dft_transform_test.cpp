@@ -1,8 +1,7 @@
 // The DFT operations against the long-double reference: every length from 1 to 1100 of both
 // kinds, each length with one of the scaling flags, in place or apart and at some misalignment
 // (rotating with the length, so every path meets every combination), plus large lengths on
-// each path. Lengths the library does not serve yet must be refused: powers of two with the FFT
-// layer's own status, the rest with statusBadSize.
+// each path. Powers of two the FFT layer does not serve must be refused with its own status.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,12 +43,10 @@ bool has_plan(int n) {
 
 // statusOk where the DFT must serve (kind, N), else the status it must refuse with. A power of
 // two above 16, directly or as the chirp-z DFT's inner length, is served exactly where the
-// build's FFT layer serves its order, and refused with the FFT's own status elsewhere; odd real
-// lengths with a plan wait for the real odd-length engine.
+// build's FFT layer serves its order, and refused with the FFT's own status elsewhere.
 ZariStatus expected(const Ops& ops, bool real, int N, int (*conv_length)(int)) {
   if (N <= 16) return statusOk;
   if (pow2(N)) return dft_test::fft_answer(ops, real, dft_test::order_of(N), scaleNone).status;
-  if (real && N % 2 == 1 && has_plan(N)) return statusBadSize;
   const int n = (real && N % 2 == 0) ? N / 2 : N;
   if ((real && N % 2 == 0 && n <= 16) || has_plan(n) || n <= 50) return statusOk;
   const int L = conv_length(n);
@@ -205,6 +202,7 @@ TEST_P(DftTransform, LargeLengthsOnEveryPath) {
       {4620, scaleNone, 0, false},        // 2*2310
       {6158, scaleForwardByN, 8, true},   // 2*3079: chirp-z on the half length
       {3079, scaleInverseByN, 0, false},  // odd prime: the real chirp-z DFT
+      {2187, scaleForwardByN, 4, true},   // 3^7: the real odd-length engine, depth-first
   };
   for (const Case& c : real_cases) check_real(GetParam().first, c, GetParam().second);
 }

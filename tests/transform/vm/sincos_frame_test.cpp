@@ -306,6 +306,12 @@ TEST_P(Blocks32, HookSeesTheKernelsOwnBlocks) {
   blocks_seen_by_the_hook(GetParam());
 }
 class Frame64 : public ::testing::TestWithParam<SinCosRow<double>> {};
+class Blocks64 : public ::testing::TestWithParam<SinCosRow<double>> {};
+
+TEST_P(Blocks64, HookSeesTheKernelsOwnBlocks) {
+  ZARI_REQUIRE_BUILD(GetParam().build);
+  blocks_seen_by_the_hook(GetParam());
+}
 
 #define ZARI_FRAME_TESTS(Suite)                                                              \
   TEST_P(Suite, LengthIsCheckedBeforePointersAndNothingIsTouched) {                          \
@@ -339,6 +345,10 @@ INSTANTIATE_TEST_SUITE_P(Builds, Frame64, ::testing::ValuesIn(zari_test::rows64(
 INSTANTIATE_TEST_SUITE_P(LowerAccuracy, Frame32, ::testing::ValuesIn(zari_test::la_rows32()),
                          zari_test::SinCosName());
 INSTANTIATE_TEST_SUITE_P(LowerAccuracy, Blocks32, ::testing::ValuesIn(zari_test::la_rows32()),
+                         zari_test::SinCosName());
+INSTANTIATE_TEST_SUITE_P(LowerAccuracy, Frame64, ::testing::ValuesIn(zari_test::la_rows64()),
+                         zari_test::SinCosName());
+INSTANTIATE_TEST_SUITE_P(LowerAccuracy, Blocks64, ::testing::ValuesIn(zari_test::la_rows64()),
                          zari_test::SinCosName());
 
 }  // namespace

@@ -83,6 +83,29 @@ inline const std::vector<SinCosRow<float>>& la_rows32() {
   return r;
 }
 
+// The double-precision lower-accuracy kernels. Their fast path evaluates a degree-15 polynomial
+// that is itself 1.7 ulp off sin r near r = pi/2, and the split kernels' reduction adds its own
+// roundings: 3.75 ulp at worst over 2^25 random arguments per range (the opt-in sweep), 3.4 in
+// the fused kernels. Beyond the fast path they share the high-accuracy kernels' large-argument
+// path, within one ulp.
+constexpr double kLaMaxUlp64 = 4.0;
+inline const std::vector<SinCosRow<double>>& la_rows64() {
+  namespace z = zari;
+  static const std::vector<SinCosRow<double>> r = {
+      {"sse3", "sin", z::sse3::vm::own_zari_dSin_U8_ttab[0], "U8LA", 16, kLaMaxUlp64},
+      {"sse42", "sin", z::sse42::vm::own_zari_dSin_Y8_ttab[0], "Y8LA", 16, kLaMaxUlp64},
+      {"avx", "sin", z::avx::vm::own_zari_dSin_E9_ttab[0], "E9LA", 32, kLaMaxUlp64},
+      {"avx2", "sin", z::avx2::vm::own_zari_dSin_L9_ttab[0], "L9LA", 32, kLaMaxUlp64},
+      {"avx512", "sin", z::avx512::vm::own_zari_dSin_Z0_ttab[0], "Z0LA", 16, kLaMaxUlp64},
+      {"sse3", "cos", z::sse3::vm::own_zari_dCos_U8_ttab[0], "U8LA", 16, kLaMaxUlp64},
+      {"sse42", "cos", z::sse42::vm::own_zari_dCos_Y8_ttab[0], "U8LA", 16, kLaMaxUlp64},
+      {"avx", "cos", z::avx::vm::own_zari_dCos_E9_ttab[0], "E9LA", 32, kLaMaxUlp64},
+      {"avx2", "cos", z::avx2::vm::own_zari_dCos_L9_ttab[0], "L9LA", 32, kLaMaxUlp64},
+      {"avx512", "cos", z::avx512::vm::own_zari_dCos_Z0_ttab[0], "Z0LA", 16, kLaMaxUlp64},
+  };
+  return r;
+}
+
 inline uint32_t bits_of(float x) { uint32_t u; std::memcpy(&u, &x, 4); return u; }
 inline uint64_t bits_of(double x) { uint64_t u; std::memcpy(&u, &x, 8); return u; }
 inline float f32_of(uint32_t u) { float x; std::memcpy(&x, &u, 4); return x; }
