@@ -9,7 +9,9 @@
 //
 // After the runs the program prints, per size, the median times of both and the ratio ours/FFTW
 // (run with --benchmark_repetitions so the medians mean something on a loaded machine; CPU time,
-// which a preempted run does not inflate as it does wall time).
+// which a preempted run does not inflate as it does wall time). Add
+// --benchmark_enable_random_interleaving=true on a shared machine: run one after the other, ours
+// and FFTW's meet different neighbours in the caches, and a ratio can move by 0.2 from run to run.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
