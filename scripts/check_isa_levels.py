@@ -73,8 +73,9 @@ def check_objects(objdump, nm, build, objs):
         if not m:
             continue
         mnemonic, operands = m.group(1), m.group(2)
-        # Symbol names in call targets (lambdas, templates) carry braces of their own.
-        operands = re.sub(r"<[^>]*>", "", operands)
+        # Symbol names in call targets and in the comments after operands (lambdas, templates
+        # nested in templates) carry braces of their own; no AT&T operand holds a '<' or a '#'.
+        operands = re.split(r"\s*[<#]", operands, maxsplit=1)[0]
         if mnemonic in ("rex", "data16", "lock", "rep", "repz", "repnz", "notrack", "bnd", "cs", "ds"):
             parts = operands.split(None, 1)
             if not parts:

@@ -4,14 +4,20 @@
 // build's own routines: R_32f has no public entry, and R_64f's adds only the dispatch jump.
 // Items are transform pairs. Both sides scale the inverse by 1/N and run out of place.
 //
+// Every buffer is written once and one untimed round trip runs before the timed loop, as FFTW's
+// planner does with its own arrays: first touches of fresh pages are not the transform's cost.
+//
 // After the runs the program prints, per size, the median times of both and the ratio ours/FFTW
 // (run with --benchmark_repetitions so the medians mean something on a loaded machine; CPU time,
-// which a preempted run does not inflate as it does wall time).
+// which a preempted run does not inflate as it does wall time). Add
+// --benchmark_enable_random_interleaving=true on a shared machine: run one after the other, ours
+// and FFTW's meet different neighbours in the caches, and a ratio can move by 0.2 from run to run.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -62,6 +68,12 @@ void fill(T* x, int n) {
   for (int k = 0; k < n; ++k) x[k] = T(std::sin(0.1 * k));
 }
 
+template <class T>
+void warm(T* X, int n, Zari8u* work, int w) {
+  std::memset(X, 0, sizeof(T) * std::size_t(n));
+  std::memset(work, 0, std::size_t(w) + 1);
+}
+
 void ours_32f(benchmark::State& state) {
   const int order = int(state.range(0)), n = 1 << order;
   const Real& f = *g_ours;
@@ -79,7 +91,10 @@ void ours_32f(benchmark::State& state) {
   // CCS: N + 2 floats.
   Buffer<float> x(n), X(n + 2);
   fill(x.p, n);
-  X.p[1] = X.p[n + 1] = 0;
+  warm(X.p, n + 2, work.p, w);  // X[1] and X[N + 1] stay 0
+  f.fwd32(x.p, X.p, spec, work.p);
+  X.p[n] = X.p[1];
+  f.inv32(X.p, x.p, spec, work.p);
   for (auto _ : state) {
     f.fwd32(x.p, X.p, spec, work.p);
     // Perm to CCS costs two moves; the inverse reads X(N/2) at N.
@@ -106,6 +121,9 @@ void ours_64f(benchmark::State& state) {
   }
   Buffer<double> x(n), X(n);
   fill(x.p, n);
+  warm(X.p, n, work.p, w);
+  f.fwd64(x.p, X.p, spec, work.p);
+  f.inv64(X.p, x.p, spec, work.p);
   for (auto _ : state) {
     f.fwd64(x.p, X.p, spec, work.p);
     f.inv64(X.p, x.p, spec, work.p);

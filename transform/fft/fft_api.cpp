@@ -457,6 +457,13 @@ void complex_path(const typename K::Real* src, typename K::Real* dst, int m, Pat
   if (Inv ? s->inv_scale : s->fwd_scale) scale_by(K::scale(s), dst, 2 << m);
 }
 
+// A scale factor that a fused pass may apply in place of the multiply after the passes: the
+// multiply leaves the data alone for 1 and writes zeros for 0, which a product would not.
+template <class T>
+inline bool plain_factor(T v) {
+  return v != T(1) && v != T(0);
+}
+
 template <class K>
 ZariStatus forward_real(const typename K::Real* src, typename K::Real* dst, const void* spec,
                         Zari8u* work) {
@@ -469,6 +476,18 @@ ZariStatus forward_real(const typename K::Real* src, typename K::Real* dst, cons
     return statusOk;
   }
   const int m = s->order - 1;
+#if ZARI_R64_KIND == 2
+  // The 256-bit builds' double passes scale, fold and recombine on their last pass.
+  if constexpr (K::id == kFftIdR64) {
+    if (p == Path::radix4 && (!s->fwd_scale || plain_factor(s->scale.f64))) {
+      ZOWNS(rRadix4FwdPerm_64f)(src, dst, int64_t(1) << m, static_cast<const double*>(s->twiddle),
+                                s->bitrev, align64(work), static_cast<const double*>(s->fwd_rec),
+                                s->order >= K::limits().two_level,
+                                s->fwd_scale ? &s->scale.f64 : nullptr);
+      return statusOk;
+    }
+  }
+#endif
   complex_path<K, false>(src, dst, m, p, s, work);
   fold(dst);
   E::recombine(dst, 1 << m, s->fwd_rec);
@@ -491,7 +510,15 @@ ZariStatus inverse_real(const typename K::Real* src, typename K::Real* dst, cons
       E::template real_small<true>(s, src, dst);
       return statusOk;
     }
-    // The kernels read Perm: bring the CCS input into Perm order in dst first.
+    // The 16-point kernel has a twin that reads CCS itself; the others read Perm, so the CCS
+    // input is brought into Perm order in dst first.
+    if constexpr (Ccs) {
+      if (order == 4) {
+        if (s->inv_scale) ZOWNS(rFFTinv_16_ccs_scale_32f)(src, dst, s->scale.f32);
+        else ZOWNS(rFFTinv_16_ccs_32f)(src, dst);
+        return statusOk;
+      }
+    }
     const T x0 = ld(src), xh = N >= 2 ? ld(src + N) : T(0);
     if (N >= 4 && src != dst)
       for (int64_t i = 2; i < N; ++i) st(dst + i, ld(src + i));
@@ -500,8 +527,21 @@ ZariStatus inverse_real(const typename K::Real* src, typename K::Real* dst, cons
     E::template real_small<true>(s, dst, dst);
     return statusOk;
   }
-  const T x0 = ld(src), xh = ld(src + (Ccs ? N : 1));
   const int m = order - 1;
+#if ZARI_R64_KIND == 2
+  // The 256-bit builds' double passes recombine and fold in their first pass and scale on their
+  // last.
+  if constexpr (K::id == kFftIdR64) {
+    if (p == Path::radix4 && (!s->inv_scale || plain_factor(s->scale.f64))) {
+      ZOWNS(rRadix4InvPerm_64f)(src, dst, int64_t(1) << m, static_cast<const double*>(s->twiddle),
+                                s->bitrev, align64(work), static_cast<const double*>(s->inv_rec),
+                                order >= K::limits().two_level,
+                                s->inv_scale ? &s->scale.f64 : nullptr);
+      return statusOk;
+    }
+  }
+#endif
+  const T x0 = ld(src), xh = ld(src + (Ccs ? N : 1));
   E::ccs(src, dst, 1 << m, s->inv_rec);
   st(dst, x0 + xh), st(dst + 1, x0 - xh);
   complex_path<K, true>(dst, dst, m, p, s, work);

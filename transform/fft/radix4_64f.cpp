@@ -416,6 +416,320 @@ void gather8(const double* src, double* area, size_t n, const int32_t* index) {
   }
 }
 
+// ---- the real transforms' ends ----------------------------------------------------------------
+//
+// The real FFT's forward transform ends with a scaling of the complex result, the fold of bins 0
+// and N/2 and the recombination, which pairs point k with n - k; its inverse starts with the
+// fold and the recombination and ends with a scaling. Here they ride on the first and last
+// passes, so the data are swept fewer times: the same products, sums and differences as those
+// routines, in the same order, lane for lane.
+
+// Lanes in reverse order.
+K64_INLINE V4 reversed(V4 x) {
+#if defined(__AVX2__)
+  return _mm256_permute4x64_pd(x, 0x1B);
+#else
+  return _mm256_permute_pd(_mm256_permute2f128_pd(x, x, 1), 5);
+#endif
+}
+// Lanes 1, 2, 3 of a, then lane 0 of b: the four points from one past a block's start.
+K64_INLINE V4 shifted(V4 a, V4 b) {
+#if defined(__AVX512VL__)
+  return _mm256_castsi256_pd(_mm256_alignr_epi64(_mm256_castpd_si256(b), _mm256_castpd_si256(a), 1));
+#elif defined(__AVX2__)
+  return _mm256_permute4x64_pd(_mm256_blend_pd(a, b, 1), 0x39);
+#else
+  const V4 t = _mm256_blend_pd(a, b, 1);
+  return _mm256_shuffle_pd(t, _mm256_permute2f128_pd(t, t, 1), 5);
+#endif
+}
+K64_INLINE Z<V4> shifted(Z<V4> a, Z<V4> b) { return {shifted(a.re, b.re), shifted(a.im, b.im)}; }
+K64_INLINE Z<V4> reversed(Z<V4> z) { return {reversed(z.re), reversed(z.im)}; }
+
+// Four points as interleaved values from point p on, in lane order or (Rev) lane 3 first; in
+// 16-byte pieces, as the last pass stores.
+template <bool Rev>
+K64_INLINE void put_run(double* a, size_t p, Z<V4> z) {
+  const V4 even = _mm256_unpacklo_pd(z.re, z.im);  // lanes 0 and 2
+  const V4 odd = _mm256_unpackhi_pd(z.re, z.im);   // lanes 1 and 3
+  double* d = a + 2 * p;
+  _mm_storeu_pd(d + (Rev ? 6 : 0), _mm256_castpd256_pd128(even));
+  _mm_storeu_pd(d + (Rev ? 4 : 2), _mm256_castpd256_pd128(odd));
+  _mm_storeu_pd(d + (Rev ? 2 : 4), _mm256_extractf128_pd(even, 1));
+  _mm_storeu_pd(d + (Rev ? 0 : 6), _mm256_extractf128_pd(odd, 1));
+}
+
+// The recombination coefficients of the steps k = i + 1 .. i + 4 (i a multiple of 4), in the
+// table grouping of the 256-bit builds (first coefficients of two k, then their second ones). A
+// two-level table gives (cos, -sin) as the product of coarse entry i / 512 and fine entry
+// i % 512, each product rounded and then differenced or summed.
+template <bool Two>
+K64_INLINE void coefficients(const double* t, size_t i, V4* c1, V4* c2) {
+  constexpr size_t F = 512;
+  const double* run = t + 2 * (Two ? i % F : i);
+  const V4 lo = k64::load<V4>(run), hi = k64::load<V4>(run + 4);
+  if constexpr (!Two) {
+    *c1 = k64::lows(lo, hi), *c2 = k64::highs(lo, hi);
+  } else {
+    const V4 fc = k64::lows(lo, hi), fs = k64::highs(lo, hi);
+    const double* coarse = t + 8192 / sizeof(double) + 2 * (i / F);
+    const V4 cc = _mm256_set1_pd(coarse[0]), cs = _mm256_set1_pd(coarse[1]);
+    *c1 = cc * fc - cs * fs;
+    *c2 = cc * fs + cs * fc;
+  }
+}
+
+// The forward step on the pairs (a_j, b_j) = (Z[k + j], Z[n - k - j]): X[k + j] into *lo,
+// X[n - k - j] into *hi. One-level coefficients are (cos/2, 1/2 - sin/2); two-level ones the
+// plain twiddle, with the data halved instead.
+template <bool Two>
+K64_INLINE void recombined(Z<V4> a, Z<V4> b, V4 c1, V4 c2, Z<V4>* lo, Z<V4>* hi) {
+  if constexpr (!Two) {
+    const V4 dr = a.re - b.re, di = a.im + b.im;
+    const V4 tr = c2 * dr + c1 * di, ti = c2 * di - c1 * dr;
+    *lo = {b.re + tr, ti - b.im};
+    *hi = {a.re - tr, ti - a.im};
+  } else {
+    const V4 half = _mm256_set1_pd(0.5);
+    const V4 e = half * a.re, h = half * a.im, f = half * b.re, l = half * b.im;
+    const V4 g = e + f, u = h - l;
+    const V4 o = (h + l) * c1 + (e - f) * c2;
+    const V4 t = (h + l) * c2 - (e - f) * c1;
+    *lo = {g + o, u + t};
+    *hi = {g - o, t - u};
+  }
+}
+
+// The forward real transform's last pass (radix R, span d = n/R, one group) with its scaling,
+// fold and recombination, into dst as Perm. Point c + q d (column c, run q) pairs with
+// (d - c) + (R - 1 - q) d. Column blocks are taken from both ends: step a finishes block a + 1
+// and block h = d/4 - 1 - a, and recombines the four columns from 4a + 1 on (blocks a, a + 1)
+// against block h, and those from 4h + 1 on (blocks h, h + 1) against block a, each in the runs
+// q < R/2 that hold the lower k. Every point a step writes lies in a block already read, so the
+// pass area may be dst. Column 0 pairs within itself (run q with run R - q): its block stands in
+// for block d/4, taken one run on; point 0 is the fold, point n/2 (column 0, run R/2) its own
+// mirror, written last as the recombination writes it.
+struct PermSink {
+  double* dst;
+  const double* rec;
+  bool two_level;
+  bool scaled;
+  double scale;
+};
+
+template <int R, bool Two, bool Scaled>
+void perm_last(const double* area, const PermSink& sink, size_t d, const double* tw) {
+  constexpr size_t rec = 2 * 4 * (R - 1);
+  // In locals: the stores through dst could otherwise alias the sink, forcing reloads.
+  double* const dst = sink.dst;
+  const double* const table = sink.rec;
+  const V4 sc = _mm256_set1_pd(sink.scale);
+  const auto block = [&](size_t b, Z<V4>* z) {
+    column<R, false>(area, 0, d, 4 * b, tw + b * rec, z);
+    if constexpr (Scaled)
+      for (int q = 0; q < R; ++q) z[q] = {z[q].re * sc, z[q].im * sc};
+  };
+  const size_t blocks = d / 4;
+  Z<V4> lo0[R], lo1[R], hi0[R], hi1[R];
+  block(0, lo0);
+  for (int q = 0; q < R; ++q) hi1[q] = lo0[(q + 1) % R];
+  {
+    // Bins 0 and N/2 from point 0.
+    const double re = _mm256_cvtsd_f64(lo0[0].re), im = _mm256_cvtsd_f64(lo0[0].im);
+    dst[0] = re + im;
+    dst[1] = re - im;
+  }
+  for (size_t a = 0; a < blocks / 2; ++a) {
+    const size_t h = blocks - 1 - a;
+    block(a + 1, lo1);
+    if (h == a + 1)
+      for (int q = 0; q < R; ++q) hi0[q] = lo1[q];
+    else
+      block(h, hi0);
+#pragma GCC unroll 4
+    for (int q = 0; q < R / 2; ++q) {
+      V4 c1, c2;
+      Z<V4> xl, xh;
+      coefficients<Two>(table, 4 * a + q * d, &c1, &c2);
+      recombined<Two>(shifted(lo0[q], lo1[q]), reversed(hi0[R - 1 - q]), c1, c2, &xl, &xh);
+      put_run<false>(dst, 4 * a + 1 + q * d, xl);
+      put_run<true>(dst, 4 * h + (R - 1 - q) * d, xh);
+      coefficients<Two>(table, 4 * h + q * d, &c1, &c2);
+      recombined<Two>(shifted(hi0[q], hi1[q]), reversed(lo0[R - 1 - q]), c1, c2, &xl, &xh);
+      put_run<false>(dst, 4 * h + 1 + q * d, xl);
+      put_run<true>(dst, 4 * a + (R - 1 - q) * d, xh);
+    }
+    for (int q = 0; q < R; ++q) lo0[q] = lo1[q], hi1[q] = hi0[q];
+  }
+}
+
+// The last passes of the schedules below: these two beside the header's.
+using r64::final_pass;
+
+template <int R, bool Inv, class V>
+void final_pass(const double* area, const PermSink& s, size_t n, size_t d, const double* tw, int) {
+  static_assert(!Inv, "the recombination ends the forward transform");
+  (void)n;
+  if (s.two_level)
+    s.scaled ? perm_last<R, true, true>(area, s, d, tw) : perm_last<R, true, false>(area, s, d, tw);
+  else
+    s.scaled ? perm_last<R, false, true>(area, s, d, tw) : perm_last<R, false, false>(area, s, d, tw);
+}
+
+// The inverse real transform's last pass: interleaved into dst, each result multiplied by the
+// scale on its way out.
+struct ScaledSink {
+  double* dst;
+  double scale;
+};
+
+template <int R, bool Inv, class V>
+void final_pass(const double* area, const ScaledSink& s, size_t n, size_t d, const double* tw, int) {
+  constexpr size_t rec = 2 * 4 * (R - 1);
+  double* const dst = s.dst;
+  const V4 sc = _mm256_set1_pd(s.scale);
+  const double* w = tw;
+  for (size_t k = 0; k < d; k += 4, w += rec) {
+    Z<V4> z[R];
+    column<R, Inv>(area, 0, d, k, w, z);
+#pragma GCC unroll 8
+    for (int q = 0; q < R; ++q) st_interleaved(dst, q * d + k, Z<V4>{z[q].re * sc, z[q].im * sc});
+  }
+  (void)n;
+}
+
+// The inverse real transform's first pass with its recombination and fold: the complex values
+// Z'[k] = S + T, Z'[n - k] = conj(S - T) of the pairs (X[k], X[n - k]) of the Perm input, formed
+// as the recombination forms them, go straight into the gathering butterflies, which take
+// offset z at runs z + s W (W = n/R, s = 0..R-1) as the gather does, in the split form of four
+// offsets a register. Offset z at run s pairs with offset W - z at run R - 1 - s; blocks of four
+// offsets are taken from both ends as in the forward transform's last pass, so the steps
+// recombine the same runs of four k, and a block is transformed once its R runs are complete. A
+// complete block holds its offsets in reverse lane order (lane j: offset 4b + 3 - j).
+
+// Four interleaved points from p on as real and imaginary lanes.
+K64_INLINE Z<V4> load_points(const double* a, size_t p) {
+  const V4 x = k64::load<V4>(a + 2 * p), y = k64::load<V4>(a + 2 * p + 4);
+  const V4 lo = k64::lows(x, y), hi = k64::highs(x, y);  // points 0, 2 and 1, 3
+  return {_mm256_unpacklo_pd(lo, hi), _mm256_unpackhi_pd(lo, hi)};
+}
+
+// Lanes 2, 1, 0 of a and lane 3 of b: the reverse order of a block whose first point a step
+// recombined last time (b's lane 3) and whose other three it recombines now (a's lanes 0..2).
+K64_INLINE V4 completed(V4 a, V4 b) {
+#if defined(__AVX512VL__)
+  return _mm256_permutex2var_pd(a, _mm256_setr_epi64x(2, 1, 0, 7), b);
+#else
+  const V4 r = _mm256_shuffle_pd(_mm256_permute2f128_pd(a, a, 1), a, 10);  // a2, a1, a0, a3
+  return _mm256_blend_pd(r, b, 8);
+#endif
+}
+
+// The inverse step on the pairs (p_j, q_j) = (X[k + j], X[n - k - j]): Z'[k + j] into *lo,
+// Z'[n - k - j] into *hi.
+K64_INLINE void recombined_inv(Z<V4> p, Z<V4> q, V4 c, V4 s, Z<V4>* lo, Z<V4>* hi) {
+  const V4 dr = p.re - q.re, di = p.im + q.im;
+  const V4 tr = s * dr - c * di, ti = c * dr + s * di;
+  const V4 sr = p.re + q.re, si = p.im - q.im;
+  *lo = {sr + tr, si + ti};
+  *hi = {sr - tr, ti - si};
+}
+
+// -i z of split values as the interleaved butterflies form it: parts exchanged, the new
+// imaginary part negated by its sign bit.
+K64_INLINE Z<V4> neg_i(Z<V4> z) { return {z.im, _mm256_xor_pd(z.re, _mm256_set1_pd(-0.0))}; }
+template <bool Inv>
+K64_INLINE Z<V4> addf(Z<V4> a, Z<V4> r) {
+  return {k64::addf<Inv>(a.re, r.re), k64::addf<Inv>(a.im, r.im)};
+}
+template <bool Inv>
+K64_INLINE Z<V4> subf(Z<V4> a, Z<V4> r) {
+  return {k64::subf<Inv>(a.re, r.re), k64::subf<Inv>(a.im, r.im)};
+}
+
+// The first-pass butterflies of gather4 (first4) on split values: the same operations part by
+// part.
+template <bool Inv>
+K64_INLINE void first4_split(const Z<V4>* a, Z<V4>* z) {
+  const Z<V4> s0 = a[0] + a[2], s1 = a[0] - a[2], s2 = a[1] + a[3], s3 = a[1] - a[3];
+  const Z<V4> m = neg_i(s3);
+  z[0] = s0 + s2;
+  z[2] = s0 - s2;
+  z[1] = addf<Inv>(s1, m);
+  z[3] = subf<Inv>(s1, m);
+}
+template <bool Two>
+void perm_first(const double* src, double* area, size_t n, const int32_t* index, const double* rec) {
+  constexpr int R = 4;
+  const size_t W = n / R, blocks = W / 4;
+  // The gathered butterflies of block b (lanes in reverse order) into their split blocks.
+  const auto transform = [&](size_t b, const Z<V4>* x) {
+    Z<V4> z[R];
+    first4_split<true>(x, z);
+    const size_t base = b ? size_t(index[b]) / 2 : 0, q = n / 4;
+    const size_t p[4] = {base + 3 * q, base + q, base + 2 * q, base};
+    put_lanes<R>(area, p, z);
+  };
+  const auto load_block = [&](size_t b, Z<V4>* x) {
+    for (int s = 0; s < R; ++s) x[s] = load_points(src, 4 * b + s * W);
+  };
+  Z<V4> lo0[R], lo1[R], hi0[R], hi1[R];
+  // Recombined runs a step leaves for the next: (i) the four points from 4a + 1 (runs < R/2)
+  // and block h (runs >= R/2); (ii) the four points from 4h + 1 (runs < R/2).
+  Z<V4> low_i[R / 2], high_i[R], low_ii[R / 2], prev_low_i[R / 2], prev_high_i[R], prev_low_ii[R / 2];
+  Z<V4> block[R];
+  load_block(0, lo0);
+  // Block d/4 stands for offset 0 one run on.
+  for (int s = 0; s < R; ++s) hi1[s] = lo0[(s + 1) % R];
+  for (size_t a = 0; a < blocks / 2; ++a) {
+    const size_t h = blocks - 1 - a;
+    load_block(a + 1, lo1);
+    if (h == a + 1)
+      for (int s = 0; s < R; ++s) hi0[s] = lo1[s];
+    else
+      load_block(h, hi0);
+    for (int s = 0; s < R / 2; ++s) {
+      V4 c, sn;
+      coefficients<Two>(rec, 4 * a + s * W, &c, &sn);
+      recombined_inv(shifted(lo0[s], lo1[s]), reversed(hi0[R - 1 - s]), c, sn, &low_i[s],
+                     &high_i[R - 1 - s]);
+      Z<V4> high_ii;
+      coefficients<Two>(rec, 4 * h + s * W, &c, &sn);
+      recombined_inv(shifted(hi0[s], hi1[s]), reversed(lo0[R - 1 - s]), c, sn, &low_ii[s],
+                     &high_ii);
+      block[R - 1 - s] = high_ii;  // block a, runs >= R/2, in reverse lane order
+    }
+    if (a == 0) {
+      // Offset 0: run 0 is the fold; runs 1 .. R/2 - 1 are the points (ii) recombined in lane 3
+      // one run down (run R/2, the point n/2, comes from the mirror side, as the recombination
+      // writes it last).
+      const double x0 = src[0], xh = src[1];
+      prev_low_i[0] = {_mm256_set1_pd(x0 + xh), _mm256_set1_pd(x0 - xh)};
+      for (int s = 1; s < R / 2; ++s) prev_low_i[s] = low_ii[s - 1];
+    }
+    for (int s = 0; s < R / 2; ++s)
+      block[s] = {completed(low_i[s].re, prev_low_i[s].re), completed(low_i[s].im, prev_low_i[s].im)};
+    transform(a, block);
+    if (a > 0) {
+      // Block h + 1: its runs >= R/2 from the last step, the rest from both.
+      for (int s = 0; s < R / 2; ++s)
+        block[s] = {completed(prev_low_ii[s].re, low_ii[s].re),
+                    completed(prev_low_ii[s].im, low_ii[s].im)};
+      for (int s = R / 2; s < R; ++s) block[s] = prev_high_i[s];
+      transform(h + 1, block);
+    }
+    if (h == a + 1) {
+      // The middle block: all its runs recombined in this step.
+      for (int s = 0; s < R / 2; ++s)
+        block[s] = {completed(low_ii[s].re, low_i[s].re), completed(low_ii[s].im, low_i[s].im)};
+      for (int s = R / 2; s < R; ++s) block[s] = high_i[s];
+      transform(h, block);
+    }
+    for (int s = 0; s < R; ++s) lo0[s] = lo1[s], hi1[s] = hi0[s], prev_high_i[s] = high_i[s];
+    for (int s = 0; s < R / 2; ++s) prev_low_i[s] = low_i[s], prev_low_ii[s] = low_ii[s];
+  }
+}
+
 // Passes after the first of n <= 1024 points (d = 4 at 16 points, else 8).
 template <bool Inv, class Dst>
 void short_passes(double* area, size_t n, size_t d, const double* tw, Dst dst) {
@@ -432,22 +746,55 @@ void short_passes(double* area, size_t n, size_t d, const double* tw, Dst dst) {
   }
 }
 
+// The normal-order transform into `out`: interleaved dst, or one of the real transforms' ends.
+template <bool Inv, class Sink>
+void norm_to(const double* src, double* dst, size_t n, const double* tw, const int32_t* index,
+             void* work, const Sink& out) {
+  double* area = (dst != src && aligned(dst, 32)) ? dst : static_cast<double*>(work);
+  if (n >= 2048) {
+    gather4<Inv>(src, area, n, index);
+    return long_passes<Inv, false>(nullptr, area, n, tw, out, 1);
+  }
+  if (n == 16) {
+    gather4<Inv>(src, area, n, index);
+    return short_passes<Inv>(area, n, 4, tw, out);
+  }
+  gather8<Inv>(src, area, n, index);
+  short_passes<Inv>(area, n, 8, tw, out);
+}
+
+// Below this many points the recombination runs as a sweep of its own before the passes: the
+// data stay in the first two cache levels, and carrying the pairs from step to step in the
+// first pass costs more than the sweep. From it on, the sweep and the work buffer's traffic are
+// what is saved.
+constexpr size_t kRecombineInFirstPass = 4096;
+
+// The inverse real transform from its Perm spectrum: fold and recombination (in the first pass,
+// or apart), the passes, the last one into `out`.
+template <class Sink>
+void inv_perm(const double* src, double* dst, size_t n, const double* tw, const int32_t* index,
+              void* work, const double* rec, bool two_level, const Sink& out) {
+  if (n < kRecombineInFirstPass) {
+    const double x0 = src[0], xh = src[1];
+    ZOWNS(cCcsRecombine_64f)(src, dst, int(n), rec);
+    dst[0] = x0 + xh;
+    dst[1] = x0 - xh;
+    return norm_to<true>(dst, dst, n, tw, index, work, out);
+  }
+  double* area = (dst != src && aligned(dst, 32)) ? dst : static_cast<double*>(work);
+  if (two_level)
+    perm_first<true>(src, area, n, index, rec);
+  else
+    perm_first<false>(src, area, n, index, rec);
+  long_passes<true, false>(nullptr, area, n, tw, out, 1);
+}
+
 template <bool Inv>
 void norm(const Zari64fc* src_c, Zari64fc* dst_c, size_t n, const double* tw, const int32_t* index,
           void* work) {
   const double* src = reinterpret_cast<const double*>(src_c);
   double* dst = reinterpret_cast<double*>(dst_c);
-  double* area = (dst != src && aligned(dst, 32)) ? dst : static_cast<double*>(work);
-  if (n >= 2048) {
-    gather4<Inv>(src, area, n, index);
-    return long_passes<Inv, false>(nullptr, area, n, tw, dst, 1);
-  }
-  if (n == 16) {
-    gather4<Inv>(src, area, n, index);
-    return short_passes<Inv>(area, n, 4, tw, dst);
-  }
-  gather8<Inv>(src, area, n, index);
-  short_passes<Inv>(area, n, 8, tw, dst);
+  norm_to<Inv>(src, dst, n, tw, index, work, dst);
 }
 
 // ---- split arrays: real parts and imaginary parts in arrays of their own ----
@@ -498,6 +845,24 @@ void inplace_split(double* re, double* im, size_t n, const double* tw, double* w
 
 }  // namespace
 }  // namespace r64
+
+#if ZARI_R64_KIND == 2
+void ZOWNS(rRadix4FwdPerm_64f)(const double* src, double* dst, int64_t n, const double* twiddles,
+                               const int32_t* index, void* work, const double* rec,
+                               int32_t two_level, const double* scale) {
+  const r64::PermSink out{dst, rec, two_level != 0, scale != nullptr, scale ? *scale : 1.0};
+  r64::norm_to<false>(src, dst, size_t(n), twiddles, index, work, out);
+}
+void ZOWNS(rRadix4InvPerm_64f)(const double* src, double* dst, int64_t n, const double* twiddles,
+                               const int32_t* index, void* work, const double* rec,
+                               int32_t two_level, const double* scale) {
+  if (scale)
+    r64::inv_perm(src, dst, size_t(n), twiddles, index, work, rec, two_level != 0,
+                  r64::ScaledSink{dst, *scale});
+  else
+    r64::inv_perm(src, dst, size_t(n), twiddles, index, work, rec, two_level != 0, dst);
+}
+#endif
 
 #if ZARI_R64_KIND != 0
 void ZOWNS(cRadix4Fwd_64fc)(Zari64fc* data, int64_t n, const double* twiddles, void* work,

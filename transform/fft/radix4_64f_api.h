@@ -35,6 +35,22 @@ void ZOWNS(cRadix4FwdNorm_64fc)(const Zari64fc* src, Zari64fc* dst, int64_t n,
 void ZOWNS(cRadix4InvNorm_64fc)(const Zari64fc* src, Zari64fc* dst, int64_t n,
                                 const double* twiddles, const int32_t* index, void* work);
 #endif
+#if ZARI_R64_KIND == 2
+// The complex halves of the real transforms of N = 2n points with their ends joined to the
+// passes. Forward: the normal-order transform of the n points of src, multiplied by *scale when
+// scale is not null, bins 0 and N/2 folded and the rest recombined with the forward
+// recombination table `rec` (two-level when two_level is non-zero): the Perm spectrum in dst.
+// Inverse: the Perm spectrum of src folded and recombined with the inverse table into the first
+// pass, the normal-order inverse transform, multiplied by *scale when scale is not null: the
+// interleaved samples in dst. Work, tables and alignment as the normal-order entries; src may
+// be dst.
+void ZOWNS(rRadix4FwdPerm_64f)(const double* src, double* dst, int64_t n, const double* twiddles,
+                               const int32_t* index, void* work, const double* rec,
+                               int32_t two_level, const double* scale);
+void ZOWNS(rRadix4InvPerm_64f)(const double* src, double* dst, int64_t n, const double* twiddles,
+                               const int32_t* index, void* work, const double* rec,
+                               int32_t two_level, const double* scale);
+#endif
 #if ZARI_R64_KIND != 0
 // The same transforms on split arrays (real parts and imaginary parts apart), results in natural
 // order in two arrays. A length outside an entry's range returns with nothing touched.

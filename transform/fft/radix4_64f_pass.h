@@ -184,6 +184,31 @@ K64_INLINE void put(Arrays a, size_t p, Z<V> z) {
   k64::store(a.im + p, z.im);
 }
 
+// The butterfly of R inputs given in run order (run u holds residue rho(u)): all but run 0
+// twiddled by the record at w, then combined; result q is run q of the combined transform.
+template <int R, bool Inv, class V>
+K64_INLINE void combine(const Z<V>* y, const double* w, Z<V>* z) {
+  constexpr int B = lanes<V>;
+  Z<V> a[R];
+  a[0] = y[0];
+#pragma GCC unroll 8
+  for (int u = 1; u < R; ++u) a[rho<R>(u)] = twiddle<Inv>(y[u], w + (rho<R>(u) - 1) * 2 * B);
+  if constexpr (R == 4)
+    bf4<Inv>(a, z);
+  else
+    bf8<Inv>(a, z);
+}
+
+// The R results of the column block at k (B columns) of the group at g, runs of span d, with
+// the record at w.
+template <int R, bool Inv, class V>
+K64_INLINE void column(const double* in, size_t g, size_t d, size_t k, const double* w, Z<V>* z) {
+  Z<V> y[R];
+#pragma GCC unroll 8
+  for (int u = 0; u < R; ++u) y[u] = ld<V>(in, g + u * d + k);
+  combine<R, Inv>(y, w, z);
+}
+
 // One twiddled pass of radix R and span d (runs of d points become runs of R*d) over the npts
 // points at `in`, results to the same points at `out` (in place when in == out: each column
 // block is read whole before it is written). The pass table restarts for every group; returns
@@ -196,15 +221,8 @@ const double* pass(const double* in, Dst out, size_t npts, size_t d, const doubl
   for (size_t g = 0; g < npts; g += L) {
     const double* w = tw;
     for (size_t k = 0; k < d; k += B, w += rec) {
-      Z<V> a[R], z[R];
-      a[0] = ld<V>(in, g + k);
-#pragma GCC unroll 8
-      for (int u = 1; u < R; ++u)
-        a[rho<R>(u)] = twiddle<Inv>(ld<V>(in, g + u * d + k), w + (rho<R>(u) - 1) * 2 * B);
-      if constexpr (R == 4)
-        bf4<Inv>(a, z);
-      else
-        bf8<Inv>(a, z);
+      Z<V> z[R];
+      column<R, Inv>(in, g, d, k, w, z);
 #pragma GCC unroll 8
       for (int q = 0; q < R; ++q) put<O>(out, g + q * d + k, z[q]);
     }

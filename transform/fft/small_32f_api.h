@@ -59,6 +59,10 @@ void ZOWNS(rFFTfwd_16_32f)(const Zari32f* src, Zari32f* dst);
 void ZOWNS(rFFTfwd_16_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
 void ZOWNS(rFFTinv_16_32f)(const Zari32f* src, Zari32f* dst);
 void ZOWNS(rFFTinv_16_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
+// The 16-point inverse reading CCS (bin 8 at src[16]; src[1] and src[17] ignored), which spares
+// the CCS inverse driver its copy into Perm order.
+void ZOWNS(rFFTinv_16_ccs_32f)(const Zari32f* src, Zari32f* dst);
+void ZOWNS(rFFTinv_16_ccs_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
 void ZOWNS(rFFTfwd_32_32f)(const Zari32f* src, Zari32f* dst);
 void ZOWNS(rFFTfwd_32_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale);
 void ZOWNS(rFFTinv_32_32f)(const Zari32f* src, Zari32f* dst);

@@ -245,19 +245,148 @@ inline void inv(const float* src, float* dst, float s) {
   for (int n = 0; n < N; ++n) dst[n] = x[n];
 }
 
+// ---- the 16-point kernels, four lanes at a time ----------------------------------------------
+//
+// The operations of the recursion above at L = 16 (with its own-length 45-degree form), each lane
+// rounding as the scalar step it stands for: the first stage, the length-16 odd part and the
+// last stage run four values wide, the length-8 and length-4 parts on the lanes they need.
+// Written out because the recursion's small arrays leave the compiler moving partial vectors
+// through the stack. Lanes that take no rotation (y_0, w_0) or the 45-degree one are picked from
+// their own values, never multiplied by 1 or 0, so infinities and NaNs pass as in scalar steps.
+
+alignas(16) constexpr uint32_t kLane0[4] = {~0u, 0, 0, 0};
+alignas(16) constexpr uint32_t kLane2[4] = {0, 0, ~0u, 0};
+alignas(16) constexpr uint32_t kSignAll[4] = {kSign, kSign, kSign, kSign};
+alignas(16) constexpr uint32_t kSign1[4] = {0, kSign, 0, 0};
+alignas(16) constexpr uint32_t kSign2[4] = {0, 0, kSign, 0};
+alignas(16) constexpr uint32_t kSign3[4] = {0, 0, 0, kSign};
+alignas(16) constexpr uint32_t kSign23[4] = {0, 0, kSign, kSign};
+// The rotations of the length-16 odd parts: lane 1 by pi/8, lane 3 by 3 pi/8 (lanes 0 and 2 are
+// picked from elsewhere).
+alignas(16) constexpr uint32_t kCos16[4] = {0, 0x3F6C835Eu, 0, 0x3EC3EF15u};
+alignas(16) constexpr uint32_t kSin16[4] = {0, 0x3EC3EF15u, 0, 0x3F6C835Eu};
+
+// Lanes I0, I1 of a, then lanes I2, I3 of b.
+template <int I0, int I1, int I2, int I3>
+inline v4 shuf(v4 a, v4 b) {
+  return _mm_shuffle_ps(a, b, _MM_SHUFFLE(I3, I2, I1, I0));
+}
+// Lane 0 of a, lane 2 of b, lanes 1 and 3 of c.
+inline v4 pick(v4 a, v4 b, v4 c) {
+  const v4 m0 = row4(kLane0), m2 = row4(kLane2);
+  return _mm_or_ps(_mm_or_ps(_mm_and_ps(m0, a), _mm_and_ps(m2, b)),
+                   _mm_andnot_ps(_mm_or_ps(m0, m2), c));
+}
+template <bool Scaled>
+inline v4 scaled(v4 v, v4 s) {
+  return Scaled ? mul(v, s) : v;
+}
+
+template <bool Scaled>
+inline void fwd16(const float* src, float* dst, float scale) {
+  const v4 S = _mm_set1_ps(scale), cc = row4(kCC);
+  const v4 x0 = loadu(src), x1 = loadu(src + 4), x2 = loadu(src + 8), x3 = loadu(src + 12);
+  // First stage: p_0..7 and q_0..7.
+  const v4 P0 = scaled<Scaled>(add(x0, x2), S), P1 = scaled<Scaled>(add(x1, x3), S);
+  const v4 Q0 = scaled<Scaled>(sub(x0, x2), S), Q1 = scaled<Scaled>(sub(x1, x3), S);
+  // Even bins, R_8 of p: its first stage p8, q8; R_4 of p8 gives X_0, X_8 and
+  // A_4 = (q4_0, p8_3 - p8_1).
+  const v4 p8 = add(P0, P1), q8 = sub(P0, P1);
+  const v4 h = _mm_movehl_ps(p8, p8);
+  const v4 p4 = add(p8, h), q4 = sub(p8, h);
+  const v4 p4x = shuf<1, 0, 1, 0>(p4, p4);
+  const v4 X0 = add(p4, p4x), X8 = sub(p4, p4x);
+  const v4 A4im = sub(shuf<3, 3, 3, 3>(p8, p8), shuf<1, 1, 1, 1>(p8, p8));
+  // R_8's odd part: y0 = (q8_0, -q8_2) and y1 = (P + Q, Q - P) from the 45-degree products
+  // P = c q8_1, Q = c (-q8_3); A_2 = y0 + y1, A_6 = conj(y0 - y1).
+  const v4 m = flip(mul(q8, cc), row4(kSign3));                                // P in 1, Q in 3
+  const v4 y1 = _mm_addsub_ps(shuf<3, 1, 3, 1>(m, m), shuf<1, 3, 1, 3>(m, m));  // Q - P, P + Q
+  const v4 y1x = shuf<1, 0, 1, 0>(y1, y1);
+  const v4 q8n = flip(q8, row4(kSign2));
+  const v4 y0 = shuf<0, 2, 0, 2>(q8n, q8n);
+  const v4 A26 = flip(shuf<0, 1, 2, 3>(add(y0, y1x), sub(y0, y1x)), row4(kSign3));
+  // R_16's odd part in lanes n = 0..3: z_n = (q_n, -q_(n+4)) rotated by W_16^n, then the
+  // 4-point DFT across the lanes: A_1 = Y_0, A_5 = Y_1, A_7 = conj Y_2, A_3 = conj Y_3.
+  const v4 re = Q0, im = flip(Q1, row4(kSignAll));
+  const v4 cv = row4(kCos16), sv = row4(kSin16);
+  const v4 gr = madd(re, cv, mul(im, sv)), gi = msub(im, cv, mul(re, sv));
+  const v4 yr = pick(re, mul(add(re, im), cc), gr), yi = pick(im, mul(sub(im, re), cc), gi);
+  const v4 T = _mm_movelh_ps(yr, yi), U = _mm_movehl_ps(yi, yr);
+  const v4 Sm = add(T, U), D = sub(T, U);  // (s02, s13) and (d02, d13): real parts, imaginary
+  const v4 Sa = shuf<0, 2, 0, 2>(Sm, Sm), Sb = shuf<1, 3, 1, 3>(Sm, Sm);
+  const v4 A17 = flip(shuf<0, 1, 2, 3>(add(Sa, Sb), sub(Sa, Sb)), row4(kSign3));
+  const v4 Da = shuf<0, 2, 0, 2>(D, D);
+  const v4 r = flip(shuf<3, 1, 3, 1>(D, D), row4(kSignIm));  // -i d13
+  const v4 A53 = flip(shuf<0, 1, 2, 3>(add(Da, r), sub(Da, r)), row4(kSign3));
+  _mm_storeu_ps(dst, shuf<0, 1, 0, 1>(_mm_unpacklo_ps(X0, X8), A17));
+  _mm_storeu_ps(dst + 4, shuf<0, 1, 2, 3>(A26, A53));
+  _mm_storeu_ps(dst + 8, shuf<0, 1, 0, 1>(_mm_unpacklo_ps(q4, A4im), A53));
+  _mm_storeu_ps(dst + 12, shuf<2, 3, 2, 3>(A26, A17));
+}
+
+// Bins 1..7 at src + 2..15, bin 0 at src[0] and bin 8 at *nyq (src + 1 in Perm, src + 16 in
+// CCS); src[1] is then loaded but not used.
+template <bool Scaled>
+inline void inv16(const float* src, const float* nyq, float* dst, float scale) {
+  const v4 S = _mm_set1_ps(scale), r2 = _mm_set1_ps(kR2);
+  const v4 b0 = _mm_set1_ps(src[0]), b8 = _mm_set1_ps(*nyq);
+  const v4 s0 = loadu(src), s1 = loadu(src + 4), s2 = loadu(src + 8), s3 = loadu(src + 12);
+  // Even part e_0..7: Q_8 of bins 0, 2, 4, 6, 8. Its Q_4 of bins 0, 4, 8 is (t0 + u, t1 - v,
+  // t0 - u, t1 + v) with t0, t1 = B0 +- B8 and (u, v) = 2 B4; its odd part is o8 from
+  // v0, v1 = B2 +- conj B6.
+  const v4 t = scaled<Scaled>(_mm_addsub_ps(b0, b8), S);  // t1, t0
+  const v4 w4 = scaled<Scaled>(add(s2, s2), S);           // u, v
+  const v4 tt = shuf<1, 0, 1, 0>(t, t);
+  const v4 uv = flip(shuf<0, 1, 0, 1>(w4, w4), row4(kSignIm));  // u, -v
+  const v4 e8 = shuf<0, 1, 2, 3>(add(tt, uv), sub(tt, uv));
+  const v4 c6 = flip(s3, row4(kSign1));
+  const v4 v0 = scaled<Scaled>(add(s1, c6), S), v1 = scaled<Scaled>(sub(s1, c6), S);
+  const v4 dd = add(v0, v0);
+  const v4 rm = mul(r2, _mm_addsub_ps(shuf<0, 0, 0, 0>(v1, v1), shuf<1, 1, 1, 1>(v1, v1)));
+  const v4 o8 = flip(_mm_unpacklo_ps(dd, rm), row4(kSign23));
+  const v4 eL = add(e8, o8), eH = sub(e8, o8);
+  // Odd part: V = (B1, B5, conj B7, conj B3), E = V0,1 + V2,3 and D = V0,1 - V2,3; then
+  // v0, v2 = E0 +- E1 and v1, v3 = D0 +- i D1 in lanes n = 0..3, rotated by e^(i n pi/8).
+  const v4 lo = _mm_unpackhi_ps(s0, s2);                        // B1r, B5r, B1i, B5i
+  const v4 hi = flip(_mm_unpackhi_ps(s3, s1), row4(kSign23));  // B7r, B3r, -B7i, -B3i
+  const v4 E = scaled<Scaled>(add(lo, hi), S), D = scaled<Scaled>(sub(lo, hi), S);
+  const v4 Ea = shuf<0, 2, 0, 2>(E, E), Eb = shuf<1, 3, 1, 3>(E, E);
+  const v4 v02 = shuf<0, 1, 2, 3>(add(Ea, Eb), sub(Ea, Eb));
+  const v4 Da = shuf<0, 2, 0, 2>(D, D);
+  const v4 iD1 = flip(shuf<3, 1, 3, 1>(D, D), row4(kSignRe));
+  const v4 v13 = shuf<0, 1, 2, 3>(add(Da, iD1), sub(Da, iD1));
+  const v4 ul = _mm_unpacklo_ps(v02, v13), uh = _mm_unpackhi_ps(v02, v13);
+  const v4 vr = _mm_movelh_ps(ul, uh), vi = _mm_movehl_ps(uh, ul);
+  const v4 cv = row4(kCos16), sv = row4(kSin16);
+  const v4 gr = msub(vr, cv, mul(vi, sv)), gi = madd(vr, sv, mul(vi, cv));
+  // o_n = 2 Re w_n, o_(n+4) = -2 Im w_n; lane 2 doubles through r2.
+  const v4 olo = pick(add(vr, vr), mul(r2, sub(vr, vi)), add(gr, gr));
+  const v4 ohi = flip(pick(add(vi, vi), mul(r2, add(vr, vi)), add(gi, gi)), row4(kSignAll));
+  _mm_storeu_ps(dst, add(eL, olo));
+  _mm_storeu_ps(dst + 4, add(eH, ohi));
+  _mm_storeu_ps(dst + 8, sub(eL, olo));
+  _mm_storeu_ps(dst + 12, sub(eH, ohi));
+}
+
 }  // namespace
 
-void ZOWNS(rFFTfwd_16_32f)(const Zari32f* src, Zari32f* dst) { fwd<16, false>(src, dst, 1); }
+void ZOWNS(rFFTfwd_16_32f)(const Zari32f* src, Zari32f* dst) { fwd16<false>(src, dst, 1); }
 void ZOWNS(rFFTfwd_16_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale) {
-  fwd<16, true>(src, dst, scale);
+  fwd16<true>(src, dst, scale);
 }
 void ZOWNS(rFFTfwd_32_32f)(const Zari32f* src, Zari32f* dst) { fwd<32, false>(src, dst, 1); }
 void ZOWNS(rFFTfwd_32_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale) {
   fwd<32, true>(src, dst, scale);
 }
-void ZOWNS(rFFTinv_16_32f)(const Zari32f* src, Zari32f* dst) { inv<16, false>(src, dst, 1); }
+void ZOWNS(rFFTinv_16_32f)(const Zari32f* src, Zari32f* dst) { inv16<false>(src, src + 1, dst, 1); }
 void ZOWNS(rFFTinv_16_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale) {
-  inv<16, true>(src, dst, scale);
+  inv16<true>(src, src + 1, dst, scale);
+}
+void ZOWNS(rFFTinv_16_ccs_32f)(const Zari32f* src, Zari32f* dst) {
+  inv16<false>(src, src + 16, dst, 1);
+}
+void ZOWNS(rFFTinv_16_ccs_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale) {
+  inv16<true>(src, src + 16, dst, scale);
 }
 void ZOWNS(rFFTinv_32_32f)(const Zari32f* src, Zari32f* dst) { inv<32, false>(src, dst, 1); }
 void ZOWNS(rFFTinv_32_scale_32f)(const Zari32f* src, Zari32f* dst, Zari32f scale) {

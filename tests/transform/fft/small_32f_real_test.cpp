@@ -119,6 +119,31 @@ TEST_P(SmallReal, MatchesItsScalarModelBitForBit) {
   }
 }
 
+// An infinity or a NaN reaches the outputs as the scalar steps carry it: a value that takes no
+// rotation (or the 45-degree one) is never multiplied by 1 or 0, which would turn an infinity
+// beside it into a NaN. One non-finite input at each position, both directions, plain and
+// scaled; outputs agree bit for bit or are NaN on both sides.
+TEST_P(SmallReal, NonFiniteInputsFollowTheScalarModel) {
+  const SmallTables& t = GetParam();
+  ZARI_REQUIRE_BUILD(t.build);
+  const float inf = std::numeric_limits<float>::infinity();
+  for (Call c : all_calls()) {
+    const int n = 1 << c.order;
+    for (float special : {inf, -inf, std::numeric_limits<float>::quiet_NaN()})
+      for (int at = 0; at < n; ++at) {
+        std::vector<float> x = zari_test::random_values<float>(n, 300 + n + at);
+        x[at] = special;
+        const std::vector<float> want =
+            zari_test::model::real_fft(x, c.inv, c.scaled, c.scale, t.fused());
+        const std::vector<float> got = run(t, c, x);
+        for (int i = 0; i < n; ++i)
+          ASSERT_TRUE(bits(got[i]) == bits(want[i]) || (std::isnan(got[i]) && std::isnan(want[i])))
+              << t.build << " " << c << " input " << at << " = " << special << ", output " << i
+              << ": " << got[i] << " for " << want[i];
+      }
+  }
+}
+
 // Every access is a single float, so any 4-byte address works; src == dst is how the inverse
 // driver calls.
 TEST_P(SmallReal, InPlaceAndUnalignedGiveTheSameBits) {
