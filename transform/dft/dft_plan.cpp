@@ -1,6 +1,6 @@
 // The mixed-radix engine: the factor rule, the plan (stage order, twiddle tables, digit-reversal
-// index table), the drivers and the generic radix pass that serves every factor without a
-// dedicated pass (dft_passes.cpp says which factors have one).
+// index table), the drivers and the first-pass kernels. The radix passes are in dft_radix.cpp
+// (dft_passes.cpp says which factors have a dedicated one; the others run the generic pass).
 //
 // Decimation in time. Stage i combines p(i) sub-transforms of M(i) points whose inputs lie
 // L(i) apart; the innermost factor q = M(last) is done by the first pass, straight from the
@@ -11,6 +11,7 @@
 
 #include "core/build.h"
 #include "api.h"
+#include "dft/dft_columns.h"
 
 ZARI_BUILD_BEGIN
 namespace {
@@ -108,72 +109,192 @@ inline int twiddle_offset(int p, int M, int m, int k, int* imag_step) {
   return 2 * (p * k + m);
 }
 
-// Element k of row `row` in a buffer of rows of M values, as a float offset, and the distance
-// to its imaginary part.
-inline int64_t element(int64_t row, int M, int k, bool split, int* imag_step) {
-  if (split) {
-    *imag_step = 4;
-    return 2 * row * M + 8 * (k / 4) + (k % 4);
-  }
-  *imag_step = 1;
-  return 2 * (row * M + k);
-}
+// ---- first pass ----------------------------------------------------------------------------
 
-// One radix pass of any factor: per column, the twiddled values of the p rows, then their
-// p-point DFT with the roots of p, written where the column's inputs were (a group of four
-// columns at a time in split-block rows, so the final pass may change the layout in place).
-template <bool Inverse>
-void generic_pass(const Zari32fc* src, Zari32fc* dst, int p, int M, int count, const float* roots,
-                  const float* twiddles, Zari32fc* scratch) {
-  if (count < 0 || (count == 0 && M % 4 != 0)) return;
-  const bool split = M % 4 == 0;
-  const bool final_pass = count == 0;
-  const int blocks = final_pass ? 1 : count;
-  const int width = split ? 4 : 1;
-  const float sign = Inverse ? -1.0f : 1.0f;
-  for (int b = 0; b < blocks; ++b) {
-    const float* s = reinterpret_cast<const float*>(src) + 2 * int64_t(b) * p * M;
-    float* d = reinterpret_cast<float*>(dst) + 2 * int64_t(b) * p * M;
-    for (int k0 = 0; k0 < M; k0 += width) {
-      for (int m = 0; m < p; ++m) {
-        for (int c = 0; c < width; ++c) {
-          const int k = k0 + c;
-          int is;
-          const int64_t e = element(m, M, k, split, &is);
-          float xr = s[e], xi = s[e + is];
-          // Column 0 of odd M has no stored twiddles: they are all 1 there.
-          if (m > 0 && !(M % 2 == 1 && k == 0 && p <= 13)) {
-            int ts;
-            const int t = twiddle_offset(p, M, m, k, &ts);
-            const float wr = twiddles[t], wi = sign * twiddles[t + ts];
-            const float r = xr * wr - xi * wi;
-            xi = xr * wi + xi * wr;
-            xr = r;
-          }
-          scratch[m * width + c] = Zari32fc{xr, xi};
-        }
+// The first-pass columns of a breadth-first region that begins at stage r: column c (its digits
+// those of the stages r .. G, stage r's the least significant) holds the q points at
+// c*L(r) + t*L(G+1) of the region's input, and its transform goes to the row whose digits are
+// the same read the other way round (stage G's the least significant): the digit reversal
+// that the index table spells out block by block.
+struct Region {
+  int64_t columns, columnStride, pointStride;
+  int digits;
+  int radix[kDftMaxStages];
+  int64_t weight[kDftMaxStages];
+};
+
+// The rows of columns 0, 1, 2, ... in turn.
+struct Rows {
+  const Region& g;
+  int digit[kDftMaxStages] = {};
+  int64_t row = 0;
+  int64_t next() {
+    const int64_t r = row;
+    for (int i = 0; i < g.digits; ++i) {
+      if (++digit[i] < g.radix[i]) {
+        row += g.weight[i];
+        break;
       }
-      for (int j = 0; j < p; ++j) {
-        for (int c = 0; c < width; ++c) {
-          float yr = 0.0f, yi = 0.0f;
-          int r = 0;
-          for (int m = 0; m < p; ++m) {
-            const Zari32fc t = scratch[m * width + c];
-            const float wr = roots[2 * r], wi = sign * roots[2 * r + 1];
-            yr = yr + (t.re * wr - t.im * wi);
-            yi = yi + (t.re * wi + t.im * wr);
-            r += j;
-            if (r >= p) r -= p;
-          }
-          int is;
-          const int64_t e = element(j, M, k0 + c, split && !final_pass, &is);
-          d[e] = yr;
-          d[e + is] = yi;
-        }
-      }
+      digit[i] = 0;
+      row -= (g.radix[i] - 1) * g.weight[i];
+    }
+    return r;
+  }
+};
+
+using cols::C;
+using cols::V4;
+
+// The memory side of a first-pass step: each lane's column from its own start (Contig: lanes
+// 0 .. 3 and 4 .. 7 are consecutive values), each lane's result to its own row.
+template <class V>
+struct FirstIo;
+template <>
+struct FirstIo<V4> {
+  template <bool Contig>
+  static ZARI_COL_INLINE C<V4> load(const float* const* in, int64_t o) {
+    using namespace cols;
+    if (Contig) return split(load4(in[0] + o), load4(in[2] + o));
+    return split(load2x2(in[0] + o, in[1] + o), load2x2(in[2] + o, in[3] + o));
+  }
+  // Four rows of values (split-block: one group of each lane's row at float o).
+  static ZARI_COL_INLINE void store_group(float* const* out, int64_t o, const C<V4>* y) {
+    using namespace cols;
+    V4 r0 = y[0].re, r1 = y[1].re, r2 = y[2].re, r3 = y[3].re;
+    V4 i0 = y[0].im, i1 = y[1].im, i2 = y[2].im, i3 = y[3].im;
+    transpose(r0, r1, r2, r3);
+    transpose(i0, i1, i2, i3);
+    const V4 re[4] = {r0, r1, r2, r3}, im[4] = {i0, i1, i2, i3};
+    for (int l = 0; l < 4; ++l) {
+      store4(out[l] + o, re[l]);
+      store4(out[l] + o + 4, im[l]);
     }
   }
+  // One interleaved value of each lane's row at float o.
+  static ZARI_COL_INLINE void store_value(float* const* out, int64_t o, C<V4> y) {
+    using namespace cols;
+    V4 a, b;
+    join(y, a, b);
+    store_lo(out[0] + o, a);
+    store_hi(out[1] + o, a);
+    store_lo(out[2] + o, b);
+    store_hi(out[3] + o, b);
+  }
+};
+#if defined(__AVX__)
+template <>
+struct FirstIo<cols::V8> {
+  using V8 = cols::V8;
+  template <bool Contig>
+  static ZARI_COL_INLINE C<V8> load(const float* const* in, int64_t o) {
+    using namespace cols;
+    if (Contig)
+      return split(both(load4(in[0] + o), load4(in[4] + o)), both(load4(in[2] + o), load4(in[6] + o)));
+    return split(both(load2x2(in[0] + o, in[1] + o), load2x2(in[4] + o, in[5] + o)),
+                 both(load2x2(in[2] + o, in[3] + o), load2x2(in[6] + o, in[7] + o)));
+  }
+  static ZARI_COL_INLINE void store_group(float* const* out, int64_t o, const C<V8>* y) {
+    using namespace cols;
+    V8 r0 = y[0].re, r1 = y[1].re, r2 = y[2].re, r3 = y[3].re;
+    V8 i0 = y[0].im, i1 = y[1].im, i2 = y[2].im, i3 = y[3].im;
+    transpose(r0, r1, r2, r3);
+    transpose(i0, i1, i2, i3);
+    const V8 re[4] = {r0, r1, r2, r3}, im[4] = {i0, i1, i2, i3};
+    for (int l = 0; l < 4; ++l) {
+      store4(out[l] + o, low(re[l]));
+      store4(out[l] + o + 4, low(im[l]));
+      store4(out[l + 4] + o, high(re[l]));
+      store4(out[l + 4] + o + 4, high(im[l]));
+    }
+  }
+  static ZARI_COL_INLINE void store_value(float* const* out, int64_t o, C<V8> y) {
+    using namespace cols;
+    V8 a, b;  // (c0, c1 | c4, c5), (c2, c3 | c6, c7)
+    join(y, a, b);
+    store_lo(out[0] + o, low(a));
+    store_hi(out[1] + o, low(a));
+    store_lo(out[4] + o, high(a));
+    store_hi(out[5] + o, high(a));
+    store_lo(out[2] + o, low(b));
+    store_hi(out[3] + o, low(b));
+    store_lo(out[6] + o, high(b));
+    store_hi(out[7] + o, high(b));
+  }
+};
+#endif
+
+// One vector of columns: q points each (ps floats apart), their q-point transform, and the
+// rows out in the layout between stages (split-block when 4 divides q).
+template <int Q, bool Inv, class V, bool Contig>
+ZARI_COL_INLINE void first_step(const float* const* in, float* const* out, int64_t ps) {
+  C<V> x[Q];
+#pragma GCC unroll 16
+  for (int t = 0; t < Q; ++t) x[t] = FirstIo<V>::template load<Contig>(in, t * ps);
+  cols::fly<Q, Inv>(x);
+  if constexpr (Q % 4 == 0) {
+#pragma GCC unroll 4
+    for (int g = 0; g < Q / 4; ++g) FirstIo<V>::store_group(out, 8 * g, x + 4 * g);
+  } else {
+#pragma GCC unroll 16
+    for (int t = 0; t < Q; ++t) FirstIo<V>::store_value(out, 2 * t, x[t]);
+  }
 }
+
+// The whole region, a vector of columns at a time; the last step repeats its last column where
+// it runs short.
+template <int Q, bool Inv>
+void first_columns(const Region& g, const Zari32fc* src, Zari32fc* dst) {
+  const float* s = reinterpret_cast<const float*>(src);
+  float* d = reinterpret_cast<float*>(dst);
+  const int64_t cs = 2 * g.columnStride, ps = 2 * g.pointStride;
+  const bool contig = g.columnStride == 1;
+  Rows rows{g};
+  const float* in[8];
+  float* out[8];
+  int64_t c = 0;
+#if defined(__AVX__)
+  for (; c + 8 <= g.columns; c += 8) {
+    for (int l = 0; l < 8; ++l) {
+      in[l] = s + cs * (c + l);
+      out[l] = d + 2 * Q * rows.next();
+    }
+    if (contig)
+      first_step<Q, Inv, cols::V8, true>(in, out, ps);
+    else
+      first_step<Q, Inv, cols::V8, false>(in, out, ps);
+  }
+#endif
+  for (; c < g.columns; c += 4) {
+    const bool full = c + 4 <= g.columns;
+    for (int l = 0; l < 4; ++l) {
+      if (c + l < g.columns) {
+        in[l] = s + cs * (c + l);
+        out[l] = d + 2 * Q * rows.next();
+      } else {
+        in[l] = in[l - 1];
+        out[l] = out[l - 1];
+      }
+    }
+    if (contig && full)
+      first_step<Q, Inv, V4, true>(in, out, ps);
+    else
+      first_step<Q, Inv, V4, false>(in, out, ps);
+  }
+}
+
+using FirstFn = void (*)(const Region&, const Zari32fc*, Zari32fc*);
+struct FirstRow {
+  int q;
+  FirstFn fwd, inv;
+};
+// The innermost factors with a column kernel; the others (11, 13 and the odd ones above 16)
+// gather one column at a time into the fixed-length kernel or the direct DFT.
+constexpr FirstRow kFirst[] = {
+    {2, first_columns<2, false>, first_columns<2, true>},    {3, first_columns<3, false>, first_columns<3, true>},
+    {4, first_columns<4, false>, first_columns<4, true>},    {5, first_columns<5, false>, first_columns<5, true>},
+    {6, first_columns<6, false>, first_columns<6, true>},    {7, first_columns<7, false>, first_columns<7, true>},
+    {8, first_columns<8, false>, first_columns<8, true>},    {16, first_columns<16, false>, first_columns<16, true>},
+};
 
 using SmallFn = void (*)(const Zari32fc*, Zari32fc*);
 
@@ -196,10 +317,34 @@ struct Engine {
       ZB(ownscDftFwd_Fact_32fc)(from, to, s.p, s.M, count, s.dirTable, s.twiddles, scratch);
   }
 
-  // The innermost transforms of `blocks` last-stage blocks whose inputs start at src: block R
-  // reads from src + indexTable[R], row m of it from there + m*L(last), q points L(last+1)
-  // apart, and lands at dst + (R*p(last) + m)*q.
-  void first_pass(const Zari32fc* src, Zari32fc* dst, int blocks) const {
+  // The innermost transforms of the breadth-first region that begins at stage r, inputs from
+  // src, rows to dst.
+  void first_pass(const Zari32fc* src, Zari32fc* dst, int r) const {
+    const int G = spec->lastStage;
+    Region g;
+    g.digits = G - r + 1;
+    g.columns = 1;
+    for (int i = G; i >= r; --i) {
+      g.radix[i - r] = stage(i).p;
+      g.weight[i - r] = g.columns;
+      g.columns *= stage(i).p;
+    }
+    g.columnStride = stage(r).L;
+    g.pointStride = stage(G + 1).L;
+    const int q = stage(G + 1).p;
+    for (const FirstRow& f : kFirst) {
+      if (f.q == q) {
+        (inverse ? f.inv : f.fwd)(g, src, dst);
+        return;
+      }
+    }
+    gather_pass(src, dst, r == G ? 1 : stage(G).blocks);
+  }
+
+  // The same by the index table, one column at a time through the scratch: block R reads from
+  // src + indexTable[R], row m of it from there + m*L(last), q points L(last+1) apart, and
+  // lands at dst + (R*p(last) + m)*q.
+  void gather_pass(const Zari32fc* src, Zari32fc* dst, int blocks) const {
     const int G = spec->lastStage;
     const DftStage& last = stage(G);
     const DftStage& inner = stage(G + 1);
@@ -207,6 +352,7 @@ struct Engine {
     const int64_t stride = inner.L;
     const bool split = q % 4 == 0;
     Zari32fc* x = scratch;
+    float* out = reinterpret_cast<float*>(dst);
     for (int R = 0; R < blocks; ++R) {
       for (int m = 0; m < last.p; ++m) {
         const Zari32fc* in = src + spec->indexTable[R] + int64_t(m) * last.L;
@@ -219,13 +365,12 @@ struct Engine {
               (reinterpret_cast<uintptr_t>(x + q) + 15) & ~uintptr_t(15));
           ZB(ownscDft_Dir_32fc)(x, x, q, inverse ? -1 : 1, inner.dirTable, pairs);
         }
-        float* out = reinterpret_cast<float*>(dst);
-        const int64_t row = int64_t(R) * last.p + m;
+        float* row = out + 2 * (int64_t(R) * last.p + m) * q;
         for (int t = 0; t < q; ++t) {
-          int is;
-          const int64_t e = element(row, q, t, split, &is);
-          out[e] = x[t].re;
-          out[e + is] = x[t].im;
+          // Split-block rows: groups of four real parts, then their four imaginary parts.
+          const int64_t e = split ? 8 * (t / 4) + t % 4 : 2 * t;
+          row[e] = x[t].re;
+          row[e + (split ? 4 : 1)] = x[t].im;
         }
       }
     }
@@ -236,13 +381,13 @@ struct Engine {
     const DftStage& s = stage(d);
     const int G = spec->lastStage;
     if (d == G) {
-      first_pass(src, dst, 1);
+      first_pass(src, dst, G);
       pass(d, dst, dst, 1);
     } else if (int64_t(s.p) * s.M > kDftBreadthFirstPoints) {
       for (int i = 0; i < s.p; ++i) step(src + int64_t(i) * s.L, dst + int64_t(i) * s.M, d + 1);
       pass(d, dst, dst, 1);
     } else {
-      first_pass(src, dst, stage(G).blocks);
+      first_pass(src, dst, d);
       for (int i = G; i >= d; --i) pass(i, dst, dst, stage(i).blocks);
     }
   }
@@ -251,10 +396,10 @@ struct Engine {
     const int G = spec->lastStage;
     const int n = spec->stages[0].p * spec->stages[0].M;
     if (n <= kDftBreadthFirstPoints && G >= 1) {
-      first_pass(src, area, stage(G).blocks);
+      first_pass(src, area, 0);
       for (int i = G; i >= 1; --i) pass(i, area, area, stage(i).blocks);
     } else if (G == 0) {
-      first_pass(src, area, 1);
+      first_pass(src, area, 0);
     } else {
       for (int i = 0; i < stage(0).p; ++i) step(src + i, area + int64_t(i) * stage(0).M, 1);
     }
@@ -386,16 +531,6 @@ void ZB(ownsInitDftPrimeFact_32f_32f)(DftSpec* h, int n, const float* root, int 
   }
   h->indexTable = index;
   *specCursor = reinterpret_cast<Zari8u*>(index + filled);
-}
-
-void ZB(ownscDftFwd_Fact_32fc)(const Zari32fc* src, Zari32fc* dst, int p, int M, int count, const float* dirTable,
-                               const float* twiddles, Zari32fc* scratch) {
-  generic_pass<false>(src, dst, p, M, count, dirTable, twiddles, scratch);
-}
-
-void ZB(ownscDftInv_Fact_32fc)(const Zari32fc* src, Zari32fc* dst, int p, int M, int count, const float* dirTable,
-                               const float* twiddles, Zari32fc* scratch) {
-  generic_pass<true>(src, dst, p, M, count, dirTable, twiddles, scratch);
 }
 
 void ZB(ownscDftFwd_PrimeFact_32fc)(const DftSpec* spec, const Zari32fc* src, Zari32fc* dst, Zari8u* work) {

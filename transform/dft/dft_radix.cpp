@@ -1,0 +1,468 @@
+// The radix passes of the mixed-radix engine on whole columns: the dedicated passes of the
+// factors 2 to 7 and the generic pass of any factor.
+//
+// A pass walks its columns in steps of one vector: four columns per 128-bit vector, eight per
+// 256-bit one in the builds with AVX. Split-block rows give a group of four columns straight as
+// a real and an imaginary vector; interleaved rows give column pairs, two or four of which are
+// split into the same form, and column 0 of an odd M (which has no twiddles) is taken from four
+// or eight blocks at once. A step may take its groups or pairs from different blocks: the
+// columns are independent, and each one meets the same lane operations wherever it sits, so the
+// results do not depend on the walk, the vector width or the alignment of the data. A step that
+// runs short of columns repeats its last one: the repeat computes and stores the same bits to
+// the same place.
+//
+// Each step reads every row of its columns before it writes any, so src may equal dst.
+#include <stdint.h>
+
+#include "core/build.h"
+#include "api.h"
+#include "dft/dft_columns.h"
+
+ZARI_BUILD_BEGIN
+namespace {
+
+using namespace cols;
+
+template <bool B>
+struct Flag {
+  static constexpr bool value = B;
+};
+
+// ---- where a step's columns are ----------------------------------------------------------------
+
+// Split-block rows: one group of four columns (128-bit) or two (256-bit). Offsets are in floats
+// from the step's row 0; twiddle records of 8 floats, real parts then imaginary parts.
+template <class V>
+struct SplitStep;
+template <>
+struct SplitStep<V4> {
+  using Vec = V4;
+  const float* s;
+  float* d;
+  const float* w;
+  ZARI_COL_INLINE C<V4> load(int64_t o) const { return {load4(s + o), load4(s + o + 4)}; }
+  ZARI_COL_INLINE C<V4> tw(int r) const { return {load4(w + 8 * r), load4(w + 8 * r + 4)}; }
+  ZARI_COL_INLINE void store(int64_t o, C<V4> z) const {
+    store4(d + o, z.re);
+    store4(d + o + 4, z.im);
+  }
+  ZARI_COL_INLINE void store_interleaved(int64_t o, C<V4> z) const {
+    V4 a, b;
+    join(z, a, b);
+    store4(d + o, a);
+    store4(d + o + 4, b);
+  }
+};
+#if defined(__AVX__)
+template <>
+struct SplitStep<V8> {
+  using Vec = V8;
+  const float *s0, *s1;
+  float *d0, *d1;
+  const float *w0, *w1;
+  ZARI_COL_INLINE C<V8> load(int64_t o) const {
+    return {both(load4(s0 + o), load4(s1 + o)), both(load4(s0 + o + 4), load4(s1 + o + 4))};
+  }
+  ZARI_COL_INLINE C<V8> tw(int r) const {
+    return {both(load4(w0 + 8 * r), load4(w1 + 8 * r)), both(load4(w0 + 8 * r + 4), load4(w1 + 8 * r + 4))};
+  }
+  ZARI_COL_INLINE void store(int64_t o, C<V8> z) const {
+    store4(d0 + o, low(z.re));
+    store4(d0 + o + 4, low(z.im));
+    store4(d1 + o, high(z.re));
+    store4(d1 + o + 4, high(z.im));
+  }
+  ZARI_COL_INLINE void store_interleaved(int64_t o, C<V8> z) const {
+    V8 a, b;  // (c0, c1 | c4, c5), (c2, c3 | c6, c7)
+    join(z, a, b);
+    store4(d0 + o, low(a));
+    store4(d0 + o + 4, low(b));
+    store4(d1 + o, high(a));
+    store4(d1 + o + 4, high(b));
+  }
+};
+#endif
+
+// Interleaved rows: two column pairs (128-bit) or four (256-bit). A pair's twiddles of one row
+// are 16 contiguous bytes in the arrangement of the dedicated passes (Contig); in the generic
+// arrangement of the larger factors each column has its own run of rows.
+template <class V, bool Contig>
+struct PairStep;
+template <bool Contig>
+struct PairStep<V4, Contig> {
+  using Vec = V4;
+  const float* s[2];
+  float* d[2];
+  const float* w[2][2];  // [pair][column]
+  int ts;                // floats from one twiddle row to the next
+  ZARI_COL_INLINE V4 tw_pair(int i, int r) const {
+    return Contig ? load4(w[i][0] + r * ts) : load2x2(w[i][0] + r * ts, w[i][1] + r * ts);
+  }
+  ZARI_COL_INLINE C<V4> load(int64_t o) const { return split(load4(s[0] + o), load4(s[1] + o)); }
+  ZARI_COL_INLINE C<V4> tw(int r) const { return split(tw_pair(0, r), tw_pair(1, r)); }
+  ZARI_COL_INLINE void store(int64_t o, C<V4> z) const {
+    V4 a, b;
+    join(z, a, b);
+    store4(d[0] + o, a);
+    store4(d[1] + o, b);
+  }
+};
+#if defined(__AVX__)
+template <bool Contig>
+struct PairStep<V8, Contig> {
+  using Vec = V8;
+  const float* s[4];
+  float* d[4];
+  const float* w[4][2];
+  int ts;
+  ZARI_COL_INLINE V4 tw_pair(int i, int r) const {
+    return Contig ? load4(w[i][0] + r * ts) : load2x2(w[i][0] + r * ts, w[i][1] + r * ts);
+  }
+  // Pairs 0 and 1 in the low halves, 2 and 3 in the high ones: the split puts the columns of
+  // pairs 0 and 2 in the low half of each component, those of 1 and 3 in the high half.
+  ZARI_COL_INLINE C<V8> load(int64_t o) const {
+    return split(both(load4(s[0] + o), load4(s[1] + o)), both(load4(s[2] + o), load4(s[3] + o)));
+  }
+  ZARI_COL_INLINE C<V8> tw(int r) const {
+    return split(both(tw_pair(0, r), tw_pair(1, r)), both(tw_pair(2, r), tw_pair(3, r)));
+  }
+  ZARI_COL_INLINE void store(int64_t o, C<V8> z) const {
+    V8 a, b;
+    join(z, a, b);
+    store4(d[0] + o, low(a));
+    store4(d[1] + o, high(a));
+    store4(d[2] + o, low(b));
+    store4(d[3] + o, high(b));
+  }
+};
+#endif
+
+// Column 0 of an odd M in four or eight blocks, one value each; no twiddles.
+template <class V>
+struct SingleStep;
+template <>
+struct SingleStep<V4> {
+  using Vec = V4;
+  const float* s[4];
+  float* d[4];
+  ZARI_COL_INLINE C<V4> load(int64_t o) const {
+    return split(load2x2(s[0] + o, s[1] + o), load2x2(s[2] + o, s[3] + o));
+  }
+  ZARI_COL_INLINE C<V4> tw(int) const { return C<V4>{}; }
+  ZARI_COL_INLINE void store(int64_t o, C<V4> z) const {
+    V4 a, b;
+    join(z, a, b);
+    store_lo(d[0] + o, a);
+    store_hi(d[1] + o, a);
+    store_lo(d[2] + o, b);
+    store_hi(d[3] + o, b);
+  }
+};
+#if defined(__AVX__)
+template <>
+struct SingleStep<V8> {
+  using Vec = V8;
+  const float* s[8];
+  float* d[8];
+  ZARI_COL_INLINE C<V8> load(int64_t o) const {
+    return split(both(load2x2(s[0] + o, s[1] + o), load2x2(s[4] + o, s[5] + o)),
+                 both(load2x2(s[2] + o, s[3] + o), load2x2(s[6] + o, s[7] + o)));
+  }
+  ZARI_COL_INLINE C<V8> tw(int) const { return C<V8>{}; }
+  ZARI_COL_INLINE void store(int64_t o, C<V8> z) const {
+    V8 a, b;
+    join(z, a, b);
+    store_lo(d[0] + o, low(a));
+    store_hi(d[1] + o, low(a));
+    store_lo(d[4] + o, high(a));
+    store_hi(d[5] + o, high(a));
+    store_lo(d[2] + o, low(b));
+    store_hi(d[3] + o, low(b));
+    store_lo(d[6] + o, high(b));
+    store_hi(d[7] + o, high(b));
+  }
+};
+#endif
+
+// ---- the kernels of one step ----------------------------------------------------------------
+
+// A dedicated factor: its twiddle records are rows 1 .. P-1.
+template <int P, bool Inv>
+struct Dedicated {
+  template <bool Tw, bool Interleave, class S>
+  ZARI_COL_INLINE void operator()(const S& st, int64_t rs) const {
+    using V = typename S::Vec;
+    C<V> t[P];
+    t[0] = st.load(0);
+#pragma GCC unroll 8
+    for (int m = 1; m < P; ++m) {
+      const C<V> x = st.load(m * rs);
+      t[m] = Tw ? twiddle<Inv>(x, st.tw(m - 1)) : x;
+    }
+    fly<P, Inv>(t);
+#pragma GCC unroll 8
+    for (int j = 0; j < P; ++j) {
+      if constexpr (Interleave)
+        st.store_interleaved(j * rs, t[j]);
+      else
+        st.store(j * rs, t[j]);
+    }
+  }
+};
+
+// Any factor p, from the roots of p (entry r = (cos, -sin) of 2 pi r/p): the twiddled rows go
+// to the scratch as pair sums a_m = t_m + t_(p-m) and differences b_m = t_m - t_(p-m); output
+// pair (j, p-j) is the cosine part x_0 + sum cos * a_m and the part sum -sin * b_m turned by a
+// quarter, each summed from m = 1 up with the root index j*m reduced as it grows. An even p adds
+// its middle row t_(p/2) with the sign (-1)^j.
+template <bool Inv>
+struct Generic {
+  int p;
+  const float* roots;
+  C<V4>* scratch;  // 2 * ((p-1)/2) rows
+
+  template <bool Tw, bool Interleave, class S>
+  ZARI_COL_INLINE void operator()(const S& st, int64_t rs) const {
+    const int first = p <= 13 ? 1 : 0;
+    const int h = (p - 1) / 2;
+    const bool even = p % 2 == 0;
+    auto row = [&](int m) {
+      const C<V4> x = st.load(m * rs);
+      return Tw ? twiddle<Inv>(x, st.tw(m - first)) : x;
+    };
+    auto put = [&](int j, C<V4> y) {
+      if constexpr (Interleave)
+        st.store_interleaved(j * rs, y);
+      else
+        st.store(j * rs, y);
+    };
+    const C<V4> x0 = st.load(0);
+    for (int m = 1; m <= h; ++m) {
+      const C<V4> u = row(m), v = row(p - m);
+      scratch[2 * m - 2] = u + v;
+      scratch[2 * m - 1] = u - v;
+    }
+    const C<V4> mid = even ? row(p / 2) : C<V4>{};
+    // Every row is read: the outputs may overwrite them now.
+    C<V4> s = h > 0 ? scratch[0] : mid;
+    for (int m = 2; m <= h; ++m) s = s + scratch[2 * m - 2];
+    if (even && h > 0) s = s + mid;
+    put(0, s + x0);
+    for (int j = 1; j <= h; ++j) {
+      C<V4> c = !even ? x0 : (j % 2 ? x0 - mid : x0 + mid);
+      C<V4> g{};
+      int r = j;
+      for (int m = 1; m <= h; ++m) {
+        const V4 cr = Lanes<V4>::splat(roots[2 * r]), gr = Lanes<V4>::splat(roots[2 * r + 1]);
+        const C<V4> a = scratch[2 * m - 2], b = scratch[2 * m - 1];
+        c = madd(cr, a, c);
+        g = m == 1 ? C<V4>{mul(gr, b.re), mul(gr, b.im)} : madd(gr, b, g);
+        r += j;
+        if (r >= p) r -= p;
+      }
+      // Forward: row j gets c + i g, row p-j gets c - i g; the inverse exchanges them.
+      const C<V4> plus{sub(c.re, g.im), add(c.im, g.re)}, minus{add(c.re, g.im), sub(c.im, g.re)};
+      put(j, Inv ? minus : plus);
+      put(p - j, Inv ? plus : minus);
+    }
+    if (even && p > 2) {
+      C<V4> y = x0;
+      if ((p / 2) % 2) y = y - mid; else y = y + mid;
+      for (int m = 1; m <= h; ++m) y = m % 2 ? y - scratch[2 * m - 2] : y + scratch[2 * m - 2];
+      put(p / 2, y);
+    } else if (p == 2) {
+      put(1, x0 - mid);
+    }
+  }
+};
+
+// ---- the walks --------------------------------------------------------------------------------
+
+// Split-block rows: the groups of all blocks in order, two per step in the wide form. tg: floats
+// from one twiddle group to the next.
+template <class W, bool Final, class K>
+void walk_split(const K& k, const float* s, float* d, int M, int blocks, int64_t bs, int64_t rs,
+                const float* tw, int tg) {
+  const int G = M / 4;
+  const int64_t units = int64_t(blocks) * G;
+  int64_t u = 0;
+  int b = 0, g = 0;
+  auto next = [&](int64_t* off, int* group) {
+    *off = bs * b + 8 * g;
+    *group = g;
+    if (++g == G) {
+      g = 0;
+      ++b;
+    }
+  };
+#if defined(__AVX__)
+  if constexpr (Lanes<W>::n == 8) {
+    for (; u + 2 <= units; u += 2) {
+      int64_t o0, o1;
+      int g0, g1;
+      next(&o0, &g0);
+      next(&o1, &g1);
+      const SplitStep<V8> st{s + o0, s + o1, d + o0, d + o1, tw + int64_t(tg) * g0, tw + int64_t(tg) * g1};
+      k.template operator()<true, Final>(st, rs);
+    }
+  }
+#endif
+  for (; u < units; ++u) {
+    int64_t o;
+    int g0;
+    next(&o, &g0);
+    const SplitStep<V4> st{s + o, d + o, tw + int64_t(tg) * g0};
+    k.template operator()<true, Final>(st, rs);
+  }
+}
+
+// Interleaved rows: the column pairs of all blocks (from column 1 when M is odd), two or four per
+// step, then column 0 of the blocks of an odd M.
+template <class W, bool Contig, class K>
+void walk_pairs(const K& k, const float* s, float* d, int M, int blocks, int64_t bs, int64_t rs,
+                const float* tw, int p) {
+  const int c0 = M % 2;
+  const int per_block = M / 2;
+  const int64_t units = int64_t(blocks) * per_block;
+  // Twiddles of column c: the dedicated arrangement keeps a pair's rows together from complex
+  // slot (p-1) c, the generic one gives each column p rows from slot p c.
+  const int ts = Contig ? 4 : 2;
+  auto tw_col = [&](int c) { return Contig ? tw + 2 * int64_t(p - 1) * c : tw + 2 * int64_t(p) * c; };
+  int b = 0, q = 0;
+  auto next = [&](int64_t* off, const float** w0, const float** w1) {
+    const int c = c0 + 2 * q;
+    *off = bs * b + 2 * c;
+    *w0 = tw_col(c);
+    *w1 = Contig ? *w0 + 2 : tw_col(c + 1);
+    if (++q == per_block) {
+      q = 0;
+      ++b;
+    }
+  };
+  int64_t u = 0;
+#if defined(__AVX__)
+  if constexpr (Lanes<W>::n == 8) {
+    for (; u + 4 <= units; u += 4) {
+      PairStep<V8, Contig> st;
+      st.ts = ts;
+      for (int i = 0; i < 4; ++i) {
+        int64_t o;
+        next(&o, &st.w[i][0], &st.w[i][1]);
+        st.s[i] = s + o;
+        st.d[i] = d + o;
+      }
+      k.template operator()<true, false>(st, rs);
+    }
+  }
+#endif
+  for (; u < units; u += 2) {
+    PairStep<V4, Contig> st;
+    st.ts = ts;
+    for (int i = 0; i < 2; ++i) {
+      if (u + i < units) {
+        int64_t o;
+        next(&o, &st.w[i][0], &st.w[i][1]);
+        st.s[i] = s + o;
+        st.d[i] = d + o;
+      } else {
+        st.s[i] = st.s[i - 1];
+        st.d[i] = st.d[i - 1];
+        st.w[i][0] = st.w[i - 1][0];
+        st.w[i][1] = st.w[i - 1][1];
+      }
+    }
+    k.template operator()<true, false>(st, rs);
+  }
+  if (c0 == 0) return;
+  int bb = 0;
+#if defined(__AVX__)
+  if constexpr (Lanes<W>::n == 8) {
+    for (; bb + 8 <= blocks; bb += 8) {
+      SingleStep<V8> st;
+      for (int i = 0; i < 8; ++i) {
+        st.s[i] = s + bs * (bb + i);
+        st.d[i] = d + bs * (bb + i);
+      }
+      k.template operator()<false, false>(st, rs);
+    }
+  }
+#endif
+  for (; bb < blocks; bb += 4) {
+    SingleStep<V4> st;
+    for (int i = 0; i < 4; ++i) {
+      const int64_t blk = bb + i < blocks ? bb + i : blocks - 1;
+      st.s[i] = s + bs * blk;
+      st.d[i] = d + bs * blk;
+    }
+    k.template operator()<false, false>(st, rs);
+  }
+}
+
+// The pass contract: count blocks of p rows of M values (count 0: one block whose split-block
+// rows leave interleaved); nothing for a negative count or a count of 0 with M not a multiple
+// of 4. ded: the twiddles are in the arrangement of the factors up to 13.
+template <class W, class K>
+void walk(const K& k, const Zari32fc* src, Zari32fc* dst, int p, int M, int count, const float* tw) {
+  if (count < 0 || M <= 0 || (count == 0 && M % 4 != 0)) return;
+  const float* s = reinterpret_cast<const float*>(src);
+  float* d = reinterpret_cast<float*>(dst);
+  const bool ded = p <= 13;
+  const int64_t rs = 2 * int64_t(M);
+  const int64_t bs = p * rs;
+  if (M % 4 == 0) {
+    const int tg = ded ? 8 * (p - 1) : 8 * p;
+    if (count == 0)
+      walk_split<W, true>(k, s, d, M, 1, bs, rs, tw, tg);
+    else
+      walk_split<W, false>(k, s, d, M, count, bs, rs, tw, tg);
+  } else if (ded) {
+    walk_pairs<W, true>(k, s, d, M, count, bs, rs, tw, p);
+  } else {
+    walk_pairs<W, false>(k, s, d, M, count, bs, rs, tw, p);
+  }
+}
+
+template <int P, bool Inv>
+void dedicated(const Zari32fc* src, Zari32fc* dst, int M, int count, const float* tw) {
+  walk<Wide>(Dedicated<P, Inv>{}, src, dst, P, M, count, tw);
+}
+
+template <bool Inv>
+void generic(const Zari32fc* src, Zari32fc* dst, int p, int M, int count, const float* roots, const float* tw,
+             Zari32fc* scratch) {
+  // The scratch holds 4p complex values; its 16-byte aligned part still holds the 2p - 2 rows of
+  // four columns that the sums need.
+  C<V4>* rows = reinterpret_cast<C<V4>*>((reinterpret_cast<uintptr_t>(scratch) + 15) & ~uintptr_t(15));
+  walk<V4>(Generic<Inv>{p, roots, rows}, src, dst, p, M, count, tw);
+}
+
+}  // namespace
+
+#define ZARI_DFT_RADIX_PASS(P)                                                                    \
+  void ZB(ownscDftFwd_Fact##P##_32fc)(const Zari32fc* src, Zari32fc* dst, int M, int count,        \
+                                       const float* twiddles) {                                   \
+    dedicated<P, false>(src, dst, M, count, twiddles);                                            \
+  }                                                                                               \
+  void ZB(ownscDftInv_Fact##P##_32fc)(const Zari32fc* src, Zari32fc* dst, int M, int count,        \
+                                       const float* twiddles) {                                   \
+    dedicated<P, true>(src, dst, M, count, twiddles);                                             \
+  }
+ZARI_DFT_RADIX_PASS(2)
+ZARI_DFT_RADIX_PASS(3)
+ZARI_DFT_RADIX_PASS(4)
+ZARI_DFT_RADIX_PASS(5)
+ZARI_DFT_RADIX_PASS(6)
+ZARI_DFT_RADIX_PASS(7)
+#undef ZARI_DFT_RADIX_PASS
+
+void ZB(ownscDftFwd_Fact_32fc)(const Zari32fc* src, Zari32fc* dst, int p, int M, int count, const float* dirTable,
+                               const float* twiddles, Zari32fc* scratch) {
+  generic<false>(src, dst, p, M, count, dirTable, twiddles, scratch);
+}
+
+void ZB(ownscDftInv_Fact_32fc)(const Zari32fc* src, Zari32fc* dst, int p, int M, int count, const float* dirTable,
+                               const float* twiddles, Zari32fc* scratch) {
+  generic<true>(src, dst, p, M, count, dirTable, twiddles, scratch);
+}
+
+ZARI_BUILD_END
