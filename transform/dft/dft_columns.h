@@ -342,6 +342,22 @@ ZARI_COL_INLINE void transpose(V4& a, V4& b, V4& c, V4& d) {
   d = {_mm_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2))};
 }
 
+// A whole vector of consecutive interleaved values, as one row of that many columns, and back;
+// and the lanes in reverse order.
+template <class V>
+C<V> load_values(const float* p);
+template <>
+ZARI_COL_INLINE C<V4> load_values<V4>(const float* p) {
+  return split(load4(p), load4(p + 4));
+}
+ZARI_COL_INLINE void store_values(float* p, C<V4> z) {
+  V4 a, b;
+  join(z, a, b);
+  store4(p, a);
+  store4(p + 4, b);
+}
+ZARI_COL_INLINE V4 reverse(V4 a) { return {_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(0, 1, 2, 3))}; }
+
 #if defined(__AVX__)
 ZARI_COL_INLINE V8 both(V4 lo, V4 hi) { return {_mm256_insertf128_ps(_mm256_castps128_ps256(lo.v), hi.v, 1)}; }
 ZARI_COL_INLINE V4 low(V8 v) { return {_mm256_castps256_ps128(v.v)}; }
@@ -361,6 +377,21 @@ ZARI_COL_INLINE void transpose(V8& a, V8& b, V8& c, V8& d) {
   b = {_mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2))};
   c = {_mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0))};
   d = {_mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2))};
+}
+template <>
+ZARI_COL_INLINE C<V8> load_values<V8>(const float* p) {
+  return split(both(load4(p), load4(p + 8)), both(load4(p + 4), load4(p + 12)));
+}
+ZARI_COL_INLINE void store_values(float* p, C<V8> z) {
+  V8 a, b;
+  join(z, a, b);
+  store4(p, low(a));
+  store4(p + 4, low(b));
+  store4(p + 8, high(a));
+  store4(p + 12, high(b));
+}
+ZARI_COL_INLINE V8 reverse(V8 a) {
+  return {_mm256_permute_ps(_mm256_permute2f128_ps(a.v, a.v, 1), _MM_SHUFFLE(0, 1, 2, 3))};
 }
 #endif
 

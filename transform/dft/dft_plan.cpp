@@ -123,14 +123,22 @@ struct Region {
   int64_t weight[kDftMaxStages];
 };
 
-// The rows of columns 0, 1, 2, ... in turn.
+// The rows of columns 0, 1, 2, ... in turn. Stage r's digit moves on every column; the others
+// only when it wraps.
 struct Rows {
   const Region& g;
   int digit[kDftMaxStages] = {};
   int64_t row = 0;
+  int d0 = 0;
   int64_t next() {
     const int64_t r = row;
-    for (int i = 0; i < g.digits; ++i) {
+    if (++d0 < g.radix[0]) {
+      row += g.weight[0];
+      return r;
+    }
+    d0 = 0;
+    row -= (g.radix[0] - 1) * g.weight[0];
+    for (int i = 1; i < g.digits; ++i) {
       if (++digit[i] < g.radix[i]) {
         row += g.weight[i];
         break;
@@ -145,17 +153,17 @@ struct Rows {
 using cols::C;
 using cols::V4;
 
-// The memory side of a first-pass step: each lane's column from its own start (Contig: lanes
-// 0 .. 3 and 4 .. 7 are consecutive values), each lane's result to its own row.
+// The memory side of a first-pass step: lane l's column at p + l*cs (Contig: cs is one value),
+// each lane's result to its own row.
 template <class V>
 struct FirstIo;
 template <>
 struct FirstIo<V4> {
   template <bool Contig>
-  static ZARI_COL_INLINE C<V4> load(const float* const* in, int64_t o) {
+  static ZARI_COL_INLINE C<V4> load(const float* p, int64_t cs) {
     using namespace cols;
-    if (Contig) return split(load4(in[0] + o), load4(in[2] + o));
-    return split(load2x2(in[0] + o, in[1] + o), load2x2(in[2] + o, in[3] + o));
+    if (Contig) return split(load4(p), load4(p + 4));
+    return split(load2x2(p, p + cs), load2x2(p + 2 * cs, p + 3 * cs));
   }
   // Four rows of values (split-block: one group of each lane's row at float o).
   static ZARI_COL_INLINE void store_group(float* const* out, int64_t o, const C<V4>* y) {
@@ -186,12 +194,11 @@ template <>
 struct FirstIo<cols::V8> {
   using V8 = cols::V8;
   template <bool Contig>
-  static ZARI_COL_INLINE C<V8> load(const float* const* in, int64_t o) {
+  static ZARI_COL_INLINE C<V8> load(const float* p, int64_t cs) {
     using namespace cols;
-    if (Contig)
-      return split(both(load4(in[0] + o), load4(in[4] + o)), both(load4(in[2] + o), load4(in[6] + o)));
-    return split(both(load2x2(in[0] + o, in[1] + o), load2x2(in[4] + o, in[5] + o)),
-                 both(load2x2(in[2] + o, in[3] + o), load2x2(in[6] + o, in[7] + o)));
+    if (Contig) return load_values<V8>(p);
+    return split(both(load2x2(p, p + cs), load2x2(p + 4 * cs, p + 5 * cs)),
+                 both(load2x2(p + 2 * cs, p + 3 * cs), load2x2(p + 6 * cs, p + 7 * cs)));
   }
   static ZARI_COL_INLINE void store_group(float* const* out, int64_t o, const C<V8>* y) {
     using namespace cols;
@@ -223,14 +230,10 @@ struct FirstIo<cols::V8> {
 };
 #endif
 
-// One vector of columns: q points each (ps floats apart), their q-point transform, and the
-// rows out in the layout between stages (split-block when 4 divides q).
-template <int Q, bool Inv, class V, bool Contig>
-ZARI_COL_INLINE void first_step(const float* const* in, float* const* out, int64_t ps) {
-  C<V> x[Q];
-#pragma GCC unroll 16
-  for (int t = 0; t < Q; ++t) x[t] = FirstIo<V>::template load<Contig>(in, t * ps);
-  cols::fly<Q, Inv>(x);
+// The rows of one vector of transformed columns, in the layout between stages (split-block
+// when 4 divides q).
+template <int Q, class V>
+ZARI_COL_INLINE void first_store(const C<V>* x, float* const* out) {
   if constexpr (Q % 4 == 0) {
 #pragma GCC unroll 4
     for (int g = 0; g < Q / 4; ++g) FirstIo<V>::store_group(out, 8 * g, x + 4 * g);
@@ -240,8 +243,33 @@ ZARI_COL_INLINE void first_step(const float* const* in, float* const* out, int64
   }
 }
 
-// The whole region, a vector of columns at a time; the last step repeats its last column where
-// it runs short.
+// One vector of columns from p on (cs floats apart), q points each (ps floats apart).
+template <int Q, bool Inv, class V, bool Contig>
+ZARI_COL_INLINE void first_step(const float* p, int64_t cs, int64_t ps, float* const* out) {
+  C<V> x[Q];
+#pragma GCC unroll 16
+  for (int t = 0; t < Q; ++t) x[t] = FirstIo<V>::template load<Contig>(p + t * ps, cs);
+  cols::fly<Q, Inv>(x);
+  first_store<Q>(x, out);
+}
+
+// The last one to three columns, the lanes past them repeating the last one: the same bits to
+// the same row.
+template <int Q, bool Inv>
+void first_tail(const float* p, int64_t cs, int64_t ps, float* const* out, int left) {
+  const float* in[4];
+  for (int l = 0; l < 4; ++l) in[l] = p + cs * (l < left ? l : left - 1);
+  C<V4> x[Q];
+#pragma GCC unroll 16
+  for (int t = 0; t < Q; ++t) {
+    const int64_t o = t * ps;
+    x[t] = cols::split(cols::load2x2(in[0] + o, in[1] + o), cols::load2x2(in[2] + o, in[3] + o));
+  }
+  cols::fly<Q, Inv>(x);
+  first_store<Q>(x, out);
+}
+
+// The whole region, a vector of columns at a time.
 template <int Q, bool Inv>
 void first_columns(const Region& g, const Zari32fc* src, Zari32fc* dst) {
   const float* s = reinterpret_cast<const float*>(src);
@@ -249,36 +277,28 @@ void first_columns(const Region& g, const Zari32fc* src, Zari32fc* dst) {
   const int64_t cs = 2 * g.columnStride, ps = 2 * g.pointStride;
   const bool contig = g.columnStride == 1;
   Rows rows{g};
-  const float* in[8];
   float* out[8];
   int64_t c = 0;
 #if defined(__AVX__)
   for (; c + 8 <= g.columns; c += 8) {
-    for (int l = 0; l < 8; ++l) {
-      in[l] = s + cs * (c + l);
-      out[l] = d + 2 * Q * rows.next();
-    }
+    for (int l = 0; l < 8; ++l) out[l] = d + 2 * Q * rows.next();
     if (contig)
-      first_step<Q, Inv, cols::V8, true>(in, out, ps);
+      first_step<Q, Inv, cols::V8, true>(s + cs * c, cs, ps, out);
     else
-      first_step<Q, Inv, cols::V8, false>(in, out, ps);
+      first_step<Q, Inv, cols::V8, false>(s + cs * c, cs, ps, out);
   }
 #endif
-  for (; c < g.columns; c += 4) {
-    const bool full = c + 4 <= g.columns;
-    for (int l = 0; l < 4; ++l) {
-      if (c + l < g.columns) {
-        in[l] = s + cs * (c + l);
-        out[l] = d + 2 * Q * rows.next();
-      } else {
-        in[l] = in[l - 1];
-        out[l] = out[l - 1];
-      }
-    }
-    if (contig && full)
-      first_step<Q, Inv, V4, true>(in, out, ps);
+  for (; c + 4 <= g.columns; c += 4) {
+    for (int l = 0; l < 4; ++l) out[l] = d + 2 * Q * rows.next();
+    if (contig)
+      first_step<Q, Inv, V4, true>(s + cs * c, cs, ps, out);
     else
-      first_step<Q, Inv, V4, false>(in, out, ps);
+      first_step<Q, Inv, V4, false>(s + cs * c, cs, ps, out);
+  }
+  if (c < g.columns) {
+    const int left = static_cast<int>(g.columns - c);
+    for (int l = 0; l < 4; ++l) out[l] = l < left ? d + 2 * Q * rows.next() : out[l - 1];
+    first_tail<Q, Inv>(s + cs * c, cs, ps, out, left);
   }
 }
 
