@@ -72,6 +72,13 @@ ZARI_DFT_RADIX_DECLARE(5)
 ZARI_DFT_RADIX_DECLARE(6)
 ZARI_DFT_RADIX_DECLARE(7)
 #undef ZARI_DFT_RADIX_DECLARE
+// Two neighbouring stages of split-block rows in one sweep: the outer stage (factor outer, rows
+// of M values, its twiddles) over the inner one (factor inner, rows of M/inner values, its
+// twiddles innerTwiddles), with the pass contract of the outer stage and the results of the two
+// passes; M/inner must be a multiple of 4. Null where the pair has no fused pass.
+typedef void (*DftPairPass)(const Zari32fc* src, Zari32fc* dst, int M, int count, const float* twiddles,
+                            const float* innerTwiddles);
+DftPairPass ZB(ownsDftPairPass)(int outer, int inner, int inverse);
 
 // Chirp-z DFT of n points through an inner complex DFT of chirpLength points.
 int ZB(ownsDftConvLength)(int n);

@@ -337,6 +337,30 @@ struct Engine {
       ZB(ownscDftFwd_Fact_32fc)(from, to, s.p, s.M, count, s.dirTable, s.twiddles, scratch);
   }
 
+  // Stages i and i+1 in one sweep, with stage i's contract; false where they have no fused pass.
+  bool fused(int i, Zari32fc* from, Zari32fc* to, int count) const {
+    const DftStage& a = stage(i);
+    const DftStage& b = stage(i + 1);
+    if (b.M % 4 != 0) return false;
+    const DftPairPass f = ZB(ownsDftPairPass)(a.p, b.p, inverse);
+    if (!f) return false;
+    f(from, to, a.M, count, a.twiddles, b.twiddles);
+    return true;
+  }
+
+  // Stages `from` down to `to` in place in buf, each with its block count; neighbours in one
+  // sweep where they can be.
+  void passes(Zari32fc* buf, int from, int to) const {
+    for (int i = from; i >= to;) {
+      if (i > to && fused(i - 1, buf, buf, stage(i - 1).blocks)) {
+        i -= 2;
+      } else {
+        pass(i, buf, buf, stage(i).blocks);
+        --i;
+      }
+    }
+  }
+
   // The innermost transforms of the breadth-first region that begins at stage r, inputs from
   // src, rows to dst.
   void first_pass(const Zari32fc* src, Zari32fc* dst, int r) const {
@@ -408,22 +432,33 @@ struct Engine {
       pass(d, dst, dst, 1);
     } else {
       first_pass(src, dst, d);
-      for (int i = G; i >= d; --i) pass(i, dst, dst, stage(i).blocks);
+      passes(dst, G, d);
     }
   }
 
   void run(const Zari32fc* src, Zari32fc* dst, Zari32fc* area) const {
     const int G = spec->lastStage;
     const int n = spec->stages[0].p * spec->stages[0].M;
+    const int last = n % 4 == 0 ? 0 : 1;
     if (n <= kDftBreadthFirstPoints && G >= 1) {
       first_pass(src, area, 0);
-      for (int i = G; i >= 1; --i) pass(i, area, area, stage(i).blocks);
+      // Pairs from the innermost stage out; stage 1 left alone joins stage 0's final pass.
+      for (int i = G; i >= 1;) {
+        if (i >= 2 && fused(i - 1, area, area, stage(i - 1).blocks)) {
+          i -= 2;
+        } else if (i == 1 && fused(0, area, dst, last)) {
+          return;
+        } else {
+          pass(i, area, area, stage(i).blocks);
+          --i;
+        }
+      }
     } else if (G == 0) {
       first_pass(src, area, 0);
     } else {
       for (int i = 0; i < stage(0).p; ++i) step(src + i, area + int64_t(i) * stage(0).M, 1);
     }
-    pass(0, area, dst, n % 4 == 0 ? 0 : 1);
+    pass(0, area, dst, last);
   }
 };
 

@@ -40,6 +40,7 @@ struct SplitStep<V4> {
   const float* s;
   float* d;
   const float* w;
+  ZARI_COL_INLINE SplitStep shifted(int64_t o) const { return {s, d, w + o}; }
   ZARI_COL_INLINE C<V4> load(int64_t o) const { return {load4(s + o), load4(s + o + 4)}; }
   ZARI_COL_INLINE C<V4> tw(int r) const { return {load4(w + 8 * r), load4(w + 8 * r + 4)}; }
   ZARI_COL_INLINE void store(int64_t o, C<V4> z) const {
@@ -60,6 +61,7 @@ struct SplitStep<V8> {
   const float *s0, *s1;
   float *d0, *d1;
   const float *w0, *w1;
+  ZARI_COL_INLINE SplitStep shifted(int64_t o) const { return {s0, s1, d0, d1, w0 + o, w1 + o}; }
   ZARI_COL_INLINE C<V8> load(int64_t o) const {
     return {both(load4(s0 + o), load4(s1 + o)), both(load4(s0 + o + 4), load4(s1 + o + 4))};
   }
@@ -276,44 +278,91 @@ struct Generic {
   }
 };
 
+// Two stages in one sweep over split-block rows: the outer stage (P1 rows of M values) and the
+// inner one within each of its rows (P2 rows of M/P2). The P1*P2 values of an inner column k'
+// are all that its P2 inner butterflies and the P2 outer butterflies of the columns
+// k = j*M/P2 + k' need, so they stay in registers between the two; every value meets the same
+// operations as in the two passes, in the same order: the same bits.
+template <int P1, int P2, bool Inv>
+struct Fused {
+  // inner: the data and the inner stage's twiddles; outer: the outer stage's twiddles of
+  // column k', wj floats on for each further j.
+  template <bool Final, class S>
+  ZARI_COL_INLINE void operator()(const S& inner, const S& outer, int64_t wj, int64_t rs1, int64_t rs2) const {
+    using V = typename S::Vec;
+    C<V> u[P1][P2];
+#pragma GCC unroll 8
+    for (int m = 0; m < P1; ++m) {
+      C<V> t[P2];
+#pragma GCC unroll 8
+      for (int i = 0; i < P2; ++i) {
+        const C<V> x = inner.load(m * rs1 + i * rs2);
+        t[i] = i ? twiddle<Inv>(x, inner.tw(i - 1)) : x;
+      }
+      fly<P2, Inv>(t);
+#pragma GCC unroll 8
+      for (int j = 0; j < P2; ++j) u[m][j] = t[j];
+    }
+#pragma GCC unroll 8
+    for (int j2 = 0; j2 < P2; ++j2) {
+      const S o = outer.shifted(j2 * wj);
+      C<V> t[P1];
+#pragma GCC unroll 8
+      for (int m = 0; m < P1; ++m) t[m] = m ? twiddle<Inv>(u[m][j2], o.tw(m - 1)) : u[m][j2];
+      fly<P1, Inv>(t);
+#pragma GCC unroll 8
+      for (int j = 0; j < P1; ++j) {
+        if constexpr (Final)
+          inner.store_interleaved(j * rs1 + j2 * rs2, t[j]);
+        else
+          inner.store(j * rs1 + j2 * rs2, t[j]);
+      }
+    }
+  }
+};
+
 // ---- the walks --------------------------------------------------------------------------------
 
-// Split-block rows: the groups of all blocks in order, two per step in the wide form. tg: floats
-// from one twiddle group to the next.
+// The groups of four columns of `blocks` blocks of G groups a row, bs floats apart. The wide
+// form takes two groups a step: neighbours in a row, and when G is odd the last groups of two
+// blocks (whose twiddles are the same). f8(lo, hi, glo, ghi) gets the two groups' float offsets
+// and indices, f4(offset, g) one group.
+template <class W, class F8, class F4>
+ZARI_COL_INLINE void for_groups(int blocks, int G, int64_t bs, const F8& f8, const F4& f4) {
+#if defined(__AVX__)
+  if constexpr (Lanes<W>::n == 8) {
+    for (int b = 0; b < blocks; ++b)
+      for (int g = 0; g + 2 <= G; g += 2) f8(bs * b + 8 * g, bs * b + 8 * g + 8, g, g + 1);
+    if (G % 2 == 0) return;
+    const int64_t last = 8 * int64_t(G - 1);
+    int b = 0;
+    for (; b + 2 <= blocks; b += 2) f8(bs * b + last, bs * (b + 1) + last, G - 1, G - 1);
+    if (b < blocks) f4(bs * b + last, G - 1);
+    return;
+  }
+#endif
+  for (int b = 0; b < blocks; ++b)
+    for (int g = 0; g < G; ++g) f4(bs * b + 8 * g, g);
+}
+
+// Split-block rows. tg: floats from one twiddle group to the next.
 template <class W, bool Final, class K>
 void walk_split(const K& k, const float* s, float* d, int M, int blocks, int64_t bs, int64_t rs,
                 const float* tw, int tg) {
-  const int G = M / 4;
-  const int64_t units = int64_t(blocks) * G;
-  int64_t u = 0;
-  int b = 0, g = 0;
-  auto next = [&](int64_t* off, int* group) {
-    *off = bs * b + 8 * g;
-    *group = g;
-    if (++g == G) {
-      g = 0;
-      ++b;
-    }
-  };
+  for_groups<W>(
+      blocks, M / 4, bs,
+      [&](int64_t lo, int64_t hi, int glo, int ghi) {
 #if defined(__AVX__)
-  if constexpr (Lanes<W>::n == 8) {
-    for (; u + 2 <= units; u += 2) {
-      int64_t o0, o1;
-      int g0, g1;
-      next(&o0, &g0);
-      next(&o1, &g1);
-      const SplitStep<V8> st{s + o0, s + o1, d + o0, d + o1, tw + int64_t(tg) * g0, tw + int64_t(tg) * g1};
-      k.template operator()<true, Final>(st, rs);
-    }
-  }
+        if constexpr (Lanes<W>::n == 8) {
+          const SplitStep<V8> st{s + lo, s + hi, d + lo, d + hi, tw + int64_t(tg) * glo, tw + int64_t(tg) * ghi};
+          k.template operator()<true, Final>(st, rs);
+        }
 #endif
-  for (; u < units; ++u) {
-    int64_t o;
-    int g0;
-    next(&o, &g0);
-    const SplitStep<V4> st{s + o, d + o, tw + int64_t(tg) * g0};
-    k.template operator()<true, Final>(st, rs);
-  }
+      },
+      [&](int64_t o, int g) {
+        const SplitStep<V4> st{s + o, d + o, tw + int64_t(tg) * g};
+        k.template operator()<true, Final>(st, rs);
+      });
 }
 
 // Interleaved rows: the column pairs of all blocks (from column 1 when M is odd), two or four per
@@ -436,7 +485,59 @@ void generic(const Zari32fc* src, Zari32fc* dst, int p, int M, int count, const 
   walk<V4>(Generic<Inv>{p, roots, rows}, src, dst, p, M, count, tw);
 }
 
+template <int P1, int P2, bool Inv, bool Final>
+void fused_walk(const float* s, float* d, int M, int blocks, const float* tw, const float* twInner) {
+  const int64_t rs1 = 2 * int64_t(M), rs2 = rs1 / P2, bs = P1 * rs1;
+  const int G2 = M / P2 / 4;
+  const int64_t tg1 = 8 * (P1 - 1), tg2 = 8 * (P2 - 1), wj = tg1 * G2;
+  const Fused<P1, P2, Inv> k;
+  for_groups<Wide>(
+      blocks, G2, bs,
+      [&](int64_t lo, int64_t hi, int glo, int ghi) {
+#if defined(__AVX__)
+        const SplitStep<V8> in{s + lo, s + hi, d + lo, d + hi, twInner + tg2 * glo, twInner + tg2 * ghi};
+        const SplitStep<V8> out{s + lo, s + hi, d + lo, d + hi, tw + tg1 * glo, tw + tg1 * ghi};
+        k.template operator()<Final>(in, out, wj, rs1, rs2);
+#endif
+      },
+      [&](int64_t o, int g) {
+        const SplitStep<V4> in{s + o, d + o, twInner + tg2 * g}, out{s + o, d + o, tw + tg1 * g};
+        k.template operator()<Final>(in, out, wj, rs1, rs2);
+      });
+}
+
+// The pass contract for the two stages at once, on rows of M values (a multiple of 4 * P2).
+template <int P1, int P2, bool Inv>
+void fused(const Zari32fc* src, Zari32fc* dst, int M, int count, const float* tw, const float* twInner) {
+  if (count < 0 || M <= 0 || M % (4 * P2) != 0) return;
+  const float* s = reinterpret_cast<const float*>(src);
+  float* d = reinterpret_cast<float*>(dst);
+  if (count == 0)
+    fused_walk<P1, P2, Inv, true>(s, d, M, 1, tw, twInner);
+  else
+    fused_walk<P1, P2, Inv, false>(s, d, M, count, tw, twInner);
+}
+
+struct PairRow {
+  int outer, inner;
+  DftPairPass fwd, inv;
+};
+// The neighbours of a plan whose length 4 divides: factors in descending order.
+constexpr PairRow kPairs[] = {
+    {3, 3, fused<3, 3, false>, fused<3, 3, true>}, {4, 3, fused<4, 3, false>, fused<4, 3, true>},
+    {4, 4, fused<4, 4, false>, fused<4, 4, true>}, {5, 3, fused<5, 3, false>, fused<5, 3, true>},
+    {5, 4, fused<5, 4, false>, fused<5, 4, true>}, {5, 5, fused<5, 5, false>, fused<5, 5, true>},
+    {7, 3, fused<7, 3, false>, fused<7, 3, true>}, {7, 4, fused<7, 4, false>, fused<7, 4, true>},
+    {7, 5, fused<7, 5, false>, fused<7, 5, true>}, {7, 7, fused<7, 7, false>, fused<7, 7, true>},
+};
+
 }  // namespace
+
+DftPairPass ZB(ownsDftPairPass)(int outer, int inner, int inverse) {
+  for (const PairRow& row : kPairs)
+    if (row.outer == outer && row.inner == inner) return inverse ? row.inv : row.fwd;
+  return nullptr;
+}
 
 #define ZARI_DFT_RADIX_PASS(P)                                                                    \
   void ZB(ownscDftFwd_Fact##P##_32fc)(const Zari32fc* src, Zari32fc* dst, int M, int count,        \
