@@ -151,6 +151,7 @@ struct Rows {
 };
 
 using cols::C;
+using cols::Lanes;
 using cols::V4;
 
 // The memory side of a first-pass step: lane l's column at p + l*cs (Contig: cs is one value),
@@ -164,6 +165,11 @@ struct FirstIo<V4> {
     using namespace cols;
     if (Contig) return split(load4(p), load4(p + 4));
     return split(load2x2(p, p + cs), load2x2(p + 2 * cs, p + 3 * cs));
+  }
+  // Each lane's column from its own place.
+  static ZARI_COL_INLINE C<V4> load_lanes(const float* const* in, int64_t o) {
+    using namespace cols;
+    return split(load2x2(in[0] + o, in[1] + o), load2x2(in[2] + o, in[3] + o));
   }
   // Four rows of values (split-block: one group of each lane's row at float o).
   static ZARI_COL_INLINE void store_group(float* const* out, int64_t o, const C<V4>* y) {
@@ -199,6 +205,11 @@ struct FirstIo<cols::V8> {
     if (Contig) return load_values<V8>(p);
     return split(both(load2x2(p, p + cs), load2x2(p + 4 * cs, p + 5 * cs)),
                  both(load2x2(p + 2 * cs, p + 3 * cs), load2x2(p + 6 * cs, p + 7 * cs)));
+  }
+  static ZARI_COL_INLINE C<V8> load_lanes(const float* const* in, int64_t o) {
+    using namespace cols;
+    return split(both(load2x2(in[0] + o, in[1] + o), load2x2(in[4] + o, in[5] + o)),
+                 both(load2x2(in[2] + o, in[3] + o), load2x2(in[6] + o, in[7] + o)));
   }
   static ZARI_COL_INLINE void store_group(float* const* out, int64_t o, const C<V8>* y) {
     using namespace cols;
@@ -253,18 +264,16 @@ ZARI_COL_INLINE void first_step(const float* p, int64_t cs, int64_t ps, float* c
   first_store<Q>(x, out);
 }
 
-// The last one to three columns, the lanes past them repeating the last one: the same bits to
-// the same row.
+// The columns short of a whole vector at the end, the lanes past them repeating the last one:
+// the same bits to the same row.
 template <int Q, bool Inv>
 void first_tail(const float* p, int64_t cs, int64_t ps, float* const* out, int left) {
-  const float* in[4];
-  for (int l = 0; l < 4; ++l) in[l] = p + cs * (l < left ? l : left - 1);
-  C<V4> x[Q];
+  using W = cols::Wide;
+  const float* in[8];
+  for (int l = 0; l < Lanes<W>::n; ++l) in[l] = p + cs * (l < left ? l : left - 1);
+  C<W> x[Q];
 #pragma GCC unroll 16
-  for (int t = 0; t < Q; ++t) {
-    const int64_t o = t * ps;
-    x[t] = cols::split(cols::load2x2(in[0] + o, in[1] + o), cols::load2x2(in[2] + o, in[3] + o));
-  }
+  for (int t = 0; t < Q; ++t) x[t] = FirstIo<W>::load_lanes(in, t * ps);
   cols::fly<Q, Inv>(x);
   first_store<Q>(x, out);
 }
@@ -272,6 +281,8 @@ void first_tail(const float* p, int64_t cs, int64_t ps, float* const* out, int l
 // The whole region, a vector of columns at a time.
 template <int Q, bool Inv>
 void first_columns(const Region& g, const Zari32fc* src, Zari32fc* dst) {
+  using W = cols::Wide;
+  constexpr int n = Lanes<W>::n;
   const float* s = reinterpret_cast<const float*>(src);
   float* d = reinterpret_cast<float*>(dst);
   const int64_t cs = 2 * g.columnStride, ps = 2 * g.pointStride;
@@ -279,25 +290,16 @@ void first_columns(const Region& g, const Zari32fc* src, Zari32fc* dst) {
   Rows rows{g};
   float* out[8];
   int64_t c = 0;
-#if defined(__AVX__)
-  for (; c + 8 <= g.columns; c += 8) {
-    for (int l = 0; l < 8; ++l) out[l] = d + 2 * Q * rows.next();
+  for (; c + n <= g.columns; c += n) {
+    for (int l = 0; l < n; ++l) out[l] = d + 2 * Q * rows.next();
     if (contig)
-      first_step<Q, Inv, cols::V8, true>(s + cs * c, cs, ps, out);
+      first_step<Q, Inv, W, true>(s + cs * c, cs, ps, out);
     else
-      first_step<Q, Inv, cols::V8, false>(s + cs * c, cs, ps, out);
-  }
-#endif
-  for (; c + 4 <= g.columns; c += 4) {
-    for (int l = 0; l < 4; ++l) out[l] = d + 2 * Q * rows.next();
-    if (contig)
-      first_step<Q, Inv, V4, true>(s + cs * c, cs, ps, out);
-    else
-      first_step<Q, Inv, V4, false>(s + cs * c, cs, ps, out);
+      first_step<Q, Inv, W, false>(s + cs * c, cs, ps, out);
   }
   if (c < g.columns) {
     const int left = static_cast<int>(g.columns - c);
-    for (int l = 0; l < 4; ++l) out[l] = l < left ? d + 2 * Q * rows.next() : out[l - 1];
+    for (int l = 0; l < n; ++l) out[l] = l < left ? d + 2 * Q * rows.next() : out[l - 1];
     first_tail<Q, Inv>(s + cs * c, cs, ps, out, left);
   }
 }

@@ -287,8 +287,9 @@ template <int P1, int P2, bool Inv>
 struct Fused {
   // inner: the data and the inner stage's twiddles; outer: the outer stage's twiddles of
   // column k', wj floats on for each further j.
-  template <bool Final, class S>
-  ZARI_COL_INLINE void operator()(const S& inner, const S& outer, int64_t wj, int64_t rs1, int64_t rs2) const {
+  template <class S>
+  ZARI_COL_INLINE void operator()(const S& inner, const S& outer, int64_t wj, int64_t rs1, int64_t rs2,
+                                  bool final) const {
     using V = typename S::Vec;
     C<V> u[P1][P2];
 #pragma GCC unroll 8
@@ -312,7 +313,7 @@ struct Fused {
       fly<P1, Inv>(t);
 #pragma GCC unroll 8
       for (int j = 0; j < P1; ++j) {
-        if constexpr (Final)
+        if (final)
           inner.store_interleaved(j * rs1 + j2 * rs2, t[j]);
         else
           inner.store(j * rs1 + j2 * rs2, t[j]);
@@ -323,96 +324,111 @@ struct Fused {
 
 // ---- the walks --------------------------------------------------------------------------------
 
-// The groups of four columns of `blocks` blocks of G groups a row, bs floats apart. The wide
-// form takes two groups a step: neighbours in a row, and when G is odd the last groups of two
-// blocks (whose twiddles are the same). f8(lo, hi, glo, ghi) gets the two groups' float offsets
-// and indices, f4(offset, g) one group.
-template <class W, class F8, class F4>
-ZARI_COL_INLINE void for_groups(int blocks, int G, int64_t bs, const F8& f8, const F4& f4) {
-#if defined(__AVX__)
-  if constexpr (Lanes<W>::n == 8) {
-    for (int b = 0; b < blocks; ++b)
-      for (int g = 0; g + 2 <= G; g += 2) f8(bs * b + 8 * g, bs * b + 8 * g + 8, g, g + 1);
-    if (G % 2 == 0) return;
+// The groups of four columns of `blocks` blocks of G groups a row, bs floats apart, as float
+// offsets and group indices of the steps' two halves. The wide form takes two groups a step:
+// neighbours in a row, then, when G is odd, the last groups of two blocks (whose twiddles are
+// the same); a group left over makes both halves of its step, with the same bits to the same
+// place. The narrow form takes one (hi = lo). One call site for the step keeps a single copy of
+// its body in the walk.
+struct Groups {
+  int blocks, G;
+  int64_t bs;
+  bool wide;
+  int b = 0, g = 0;
+  bool lasts = false;
+  ZARI_COL_INLINE bool next(int64_t* lo, int64_t* hi, int* glo, int* ghi) {
+    if (!wide) {
+      if (b >= blocks) return false;
+      *lo = *hi = bs * b + 8 * g;
+      *glo = *ghi = g;
+      if (++g == G) {
+        g = 0;
+        ++b;
+      }
+      return true;
+    }
+    if (!lasts) {
+      while (b < blocks && g + 2 > G) {
+        ++b;
+        g = 0;
+      }
+      if (b < blocks) {
+        *lo = bs * b + 8 * g;
+        *hi = *lo + 8;
+        *glo = g;
+        *ghi = g + 1;
+        g += 2;
+        return true;
+      }
+      if (G % 2 == 0) return false;
+      lasts = true;
+      b = 0;
+    }
+    if (b >= blocks) return false;
     const int64_t last = 8 * int64_t(G - 1);
-    int b = 0;
-    for (; b + 2 <= blocks; b += 2) f8(bs * b + last, bs * (b + 1) + last, G - 1, G - 1);
-    if (b < blocks) f4(bs * b + last, G - 1);
-    return;
+    *lo = bs * b + last;
+    *hi = b + 1 < blocks ? *lo + bs : *lo;
+    *glo = *ghi = G - 1;
+    b += 2;
+    return true;
   }
-#endif
-  for (int b = 0; b < blocks; ++b)
-    for (int g = 0; g < G; ++g) f4(bs * b + 8 * g, g);
+};
+
+template <class W, class F>
+ZARI_COL_INLINE void for_groups(int blocks, int G, int64_t bs, const F& f) {
+  Groups it{blocks, G, bs, Lanes<W>::n == 8};
+  int64_t lo, hi;
+  int glo, ghi;
+  while (it.next(&lo, &hi, &glo, &ghi)) f(lo, hi, glo, ghi);
+}
+
+template <class W>
+ZARI_COL_INLINE SplitStep<W> split_step(const float* s, float* d, int64_t lo, int64_t hi, const float* wlo,
+                                        const float* whi) {
+  if constexpr (Lanes<W>::n == 8)
+    return {s + lo, s + hi, d + lo, d + hi, wlo, whi};
+  else
+    return {s + lo, d + lo, wlo};
 }
 
 // Split-block rows. tg: floats from one twiddle group to the next.
 template <class W, bool Final, class K>
 void walk_split(const K& k, const float* s, float* d, int M, int blocks, int64_t bs, int64_t rs,
                 const float* tw, int tg) {
-  for_groups<W>(
-      blocks, M / 4, bs,
-      [&](int64_t lo, int64_t hi, int glo, int ghi) {
-#if defined(__AVX__)
-        if constexpr (Lanes<W>::n == 8) {
-          const SplitStep<V8> st{s + lo, s + hi, d + lo, d + hi, tw + int64_t(tg) * glo, tw + int64_t(tg) * ghi};
-          k.template operator()<true, Final>(st, rs);
-        }
-#endif
-      },
-      [&](int64_t o, int g) {
-        const SplitStep<V4> st{s + o, d + o, tw + int64_t(tg) * g};
-        k.template operator()<true, Final>(st, rs);
-      });
+  for_groups<W>(blocks, M / 4, bs, [&](int64_t lo, int64_t hi, int glo, int ghi) {
+    k.template operator()<true, Final>(split_step<W>(s, d, lo, hi, tw + int64_t(tg) * glo, tw + int64_t(tg) * ghi),
+                                       rs);
+  });
 }
 
 // Interleaved rows: the column pairs of all blocks (from column 1 when M is odd), two or four per
-// step, then column 0 of the blocks of an odd M.
+// step, then column 0 of the blocks of an odd M, four or eight per step. A step short of pairs
+// or blocks repeats its last one.
 template <class W, bool Contig, class K>
 void walk_pairs(const K& k, const float* s, float* d, int M, int blocks, int64_t bs, int64_t rs,
                 const float* tw, int p) {
+  constexpr int np = Lanes<W>::n / 2;
   const int c0 = M % 2;
   const int per_block = M / 2;
   const int64_t units = int64_t(blocks) * per_block;
   // Twiddles of column c: the dedicated arrangement keeps a pair's rows together from complex
   // slot (p-1) c, the generic one gives each column p rows from slot p c.
-  const int ts = Contig ? 4 : 2;
   auto tw_col = [&](int c) { return Contig ? tw + 2 * int64_t(p - 1) * c : tw + 2 * int64_t(p) * c; };
   int b = 0, q = 0;
-  auto next = [&](int64_t* off, const float** w0, const float** w1) {
-    const int c = c0 + 2 * q;
-    *off = bs * b + 2 * c;
-    *w0 = tw_col(c);
-    *w1 = Contig ? *w0 + 2 : tw_col(c + 1);
-    if (++q == per_block) {
-      q = 0;
-      ++b;
-    }
-  };
-  int64_t u = 0;
-#if defined(__AVX__)
-  if constexpr (Lanes<W>::n == 8) {
-    for (; u + 4 <= units; u += 4) {
-      PairStep<V8, Contig> st;
-      st.ts = ts;
-      for (int i = 0; i < 4; ++i) {
-        int64_t o;
-        next(&o, &st.w[i][0], &st.w[i][1]);
-        st.s[i] = s + o;
-        st.d[i] = d + o;
-      }
-      k.template operator()<true, false>(st, rs);
-    }
-  }
-#endif
-  for (; u < units; u += 2) {
-    PairStep<V4, Contig> st;
-    st.ts = ts;
-    for (int i = 0; i < 2; ++i) {
+  for (int64_t u = 0; u < units; u += np) {
+    PairStep<W, Contig> st;
+    st.ts = Contig ? 4 : 2;
+    for (int i = 0; i < np; ++i) {
       if (u + i < units) {
-        int64_t o;
-        next(&o, &st.w[i][0], &st.w[i][1]);
-        st.s[i] = s + o;
-        st.d[i] = d + o;
+        const int c = c0 + 2 * q;
+        st.s[i] = s + bs * b + 2 * c;
+        st.d[i] = d + bs * b + 2 * c;
+        st.w[i][0] = tw_col(c);
+        st.w[i][1] = Contig ? st.w[i][0] + 2 : tw_col(c + 1);
+        if (++q == per_block) {
+          q = 0;
+          ++b;
+        }
       } else {
         st.s[i] = st.s[i - 1];
         st.d[i] = st.d[i - 1];
@@ -423,22 +439,10 @@ void walk_pairs(const K& k, const float* s, float* d, int M, int blocks, int64_t
     k.template operator()<true, false>(st, rs);
   }
   if (c0 == 0) return;
-  int bb = 0;
-#if defined(__AVX__)
-  if constexpr (Lanes<W>::n == 8) {
-    for (; bb + 8 <= blocks; bb += 8) {
-      SingleStep<V8> st;
-      for (int i = 0; i < 8; ++i) {
-        st.s[i] = s + bs * (bb + i);
-        st.d[i] = d + bs * (bb + i);
-      }
-      k.template operator()<false, false>(st, rs);
-    }
-  }
-#endif
-  for (; bb < blocks; bb += 4) {
-    SingleStep<V4> st;
-    for (int i = 0; i < 4; ++i) {
+  constexpr int nb = Lanes<W>::n;
+  for (int bb = 0; bb < blocks; bb += nb) {
+    SingleStep<W> st;
+    for (int i = 0; i < nb; ++i) {
       const int64_t blk = bb + i < blocks ? bb + i : blocks - 1;
       st.s[i] = s + bs * blk;
       st.d[i] = d + bs * blk;
@@ -485,25 +489,18 @@ void generic(const Zari32fc* src, Zari32fc* dst, int p, int M, int count, const 
   walk<V4>(Generic<Inv>{p, roots, rows}, src, dst, p, M, count, tw);
 }
 
-template <int P1, int P2, bool Inv, bool Final>
-void fused_walk(const float* s, float* d, int M, int blocks, const float* tw, const float* twInner) {
+// The final pass takes its branch per store rather than a copy of the kernel of its own: the
+// branch always goes the same way, and the copy would double the largest kernels.
+template <int P1, int P2, bool Inv>
+void fused_walk(const float* s, float* d, int M, int blocks, bool final, const float* tw, const float* twInner) {
   const int64_t rs1 = 2 * int64_t(M), rs2 = rs1 / P2, bs = P1 * rs1;
   const int G2 = M / P2 / 4;
   const int64_t tg1 = 8 * (P1 - 1), tg2 = 8 * (P2 - 1), wj = tg1 * G2;
   const Fused<P1, P2, Inv> k;
-  for_groups<Wide>(
-      blocks, G2, bs,
-      [&](int64_t lo, int64_t hi, int glo, int ghi) {
-#if defined(__AVX__)
-        const SplitStep<V8> in{s + lo, s + hi, d + lo, d + hi, twInner + tg2 * glo, twInner + tg2 * ghi};
-        const SplitStep<V8> out{s + lo, s + hi, d + lo, d + hi, tw + tg1 * glo, tw + tg1 * ghi};
-        k.template operator()<Final>(in, out, wj, rs1, rs2);
-#endif
-      },
-      [&](int64_t o, int g) {
-        const SplitStep<V4> in{s + o, d + o, twInner + tg2 * g}, out{s + o, d + o, tw + tg1 * g};
-        k.template operator()<Final>(in, out, wj, rs1, rs2);
-      });
+  for_groups<Wide>(blocks, G2, bs, [&](int64_t lo, int64_t hi, int glo, int ghi) {
+    k(split_step<Wide>(s, d, lo, hi, twInner + tg2 * glo, twInner + tg2 * ghi),
+      split_step<Wide>(s, d, lo, hi, tw + tg1 * glo, tw + tg1 * ghi), wj, rs1, rs2, final);
+  });
 }
 
 // The pass contract for the two stages at once, on rows of M values (a multiple of 4 * P2).
@@ -512,10 +509,7 @@ void fused(const Zari32fc* src, Zari32fc* dst, int M, int count, const float* tw
   if (count < 0 || M <= 0 || M % (4 * P2) != 0) return;
   const float* s = reinterpret_cast<const float*>(src);
   float* d = reinterpret_cast<float*>(dst);
-  if (count == 0)
-    fused_walk<P1, P2, Inv, true>(s, d, M, 1, tw, twInner);
-  else
-    fused_walk<P1, P2, Inv, false>(s, d, M, count, tw, twInner);
+  fused_walk<P1, P2, Inv>(s, d, M, count == 0 ? 1 : count, count == 0, tw, twInner);
 }
 
 struct PairRow {
