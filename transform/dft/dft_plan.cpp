@@ -111,19 +111,20 @@ inline int twiddle_offset(int p, int M, int m, int k, int* imag_step) {
 
 // ---- first pass ----------------------------------------------------------------------------
 
-// The first-pass columns of a breadth-first region that begins at stage r: column c (its digits
-// those of the stages r .. G, stage r's the least significant) holds the q points at
-// c*L(r) + t*L(G+1) of the region's input, and its transform goes to the row whose digits are
-// the same read the other way round (stage G's the least significant): the digit reversal
-// that the index table spells out block by block.
+// The first pass reads the input as n/q columns: column c holds the q points c + t*L(G+1), and
+// its transform goes to row rev(c), c's digits over the stages 0 .. G (stage 0's the least
+// significant, as the input offsets of the sub-transforms go) read the other way round (stage
+// G's the least significant, as the rows of the blocks go): the digit reversal that the index
+// table spells out block by block. One sweep over all columns reads the input in order, a
+// vector of neighbouring columns at a time, whether the passes then go breadth-first or not.
 struct Region {
-  int64_t columns, columnStride, pointStride;
+  int64_t columns, pointStride;
   int digits;
   int radix[kDftMaxStages];
   int64_t weight[kDftMaxStages];
 };
 
-// The rows of columns 0, 1, 2, ... in turn. Stage r's digit moves on every column; the others
+// The rows of columns 0, 1, 2, ... in turn. Stage 0's digit moves on every column; the others
 // only when it wraps.
 struct Rows {
   const Region& g;
@@ -154,19 +155,13 @@ using cols::C;
 using cols::Lanes;
 using cols::V4;
 
-// The memory side of a first-pass step: lane l's column at p + l*cs (Contig: cs is one value),
-// each lane's result to its own row.
+// The memory side of a first-pass step: the lanes' columns from p on (neighbours) or each from
+// its own place, each lane's result to its own row.
 template <class V>
 struct FirstIo;
 template <>
 struct FirstIo<V4> {
-  template <bool Contig>
-  static ZARI_COL_INLINE C<V4> load(const float* p, int64_t cs) {
-    using namespace cols;
-    if (Contig) return split(load4(p), load4(p + 4));
-    return split(load2x2(p, p + cs), load2x2(p + 2 * cs, p + 3 * cs));
-  }
-  // Each lane's column from its own place.
+  static ZARI_COL_INLINE C<V4> load(const float* p) { return cols::load_values<V4>(p); }
   static ZARI_COL_INLINE C<V4> load_lanes(const float* const* in, int64_t o) {
     using namespace cols;
     return split(load2x2(in[0] + o, in[1] + o), load2x2(in[2] + o, in[3] + o));
@@ -199,13 +194,7 @@ struct FirstIo<V4> {
 template <>
 struct FirstIo<cols::V8> {
   using V8 = cols::V8;
-  template <bool Contig>
-  static ZARI_COL_INLINE C<V8> load(const float* p, int64_t cs) {
-    using namespace cols;
-    if (Contig) return load_values<V8>(p);
-    return split(both(load2x2(p, p + cs), load2x2(p + 4 * cs, p + 5 * cs)),
-                 both(load2x2(p + 2 * cs, p + 3 * cs), load2x2(p + 6 * cs, p + 7 * cs)));
-  }
+  static ZARI_COL_INLINE C<V8> load(const float* p) { return cols::load_values<V8>(p); }
   static ZARI_COL_INLINE C<V8> load_lanes(const float* const* in, int64_t o) {
     using namespace cols;
     return split(both(load2x2(in[0] + o, in[1] + o), load2x2(in[4] + o, in[5] + o)),
@@ -254,12 +243,12 @@ ZARI_COL_INLINE void first_store(const C<V>* x, float* const* out) {
   }
 }
 
-// One vector of columns from p on (cs floats apart), q points each (ps floats apart).
-template <int Q, bool Inv, class V, bool Contig>
-ZARI_COL_INLINE void first_step(const float* p, int64_t cs, int64_t ps, float* const* out) {
+// One vector of neighbouring columns from p on, q points each (ps floats apart).
+template <int Q, bool Inv, class V>
+ZARI_COL_INLINE void first_step(const float* p, int64_t ps, float* const* out) {
   C<V> x[Q];
 #pragma GCC unroll 16
-  for (int t = 0; t < Q; ++t) x[t] = FirstIo<V>::template load<Contig>(p + t * ps, cs);
+  for (int t = 0; t < Q; ++t) x[t] = FirstIo<V>::load(p + t * ps);
   cols::fly<Q, Inv>(x);
   first_store<Q>(x, out);
 }
@@ -267,10 +256,10 @@ ZARI_COL_INLINE void first_step(const float* p, int64_t cs, int64_t ps, float* c
 // The columns short of a whole vector at the end, the lanes past them repeating the last one:
 // the same bits to the same row.
 template <int Q, bool Inv>
-void first_tail(const float* p, int64_t cs, int64_t ps, float* const* out, int left) {
+void first_tail(const float* p, int64_t ps, float* const* out, int left) {
   using W = cols::Wide;
   const float* in[8];
-  for (int l = 0; l < Lanes<W>::n; ++l) in[l] = p + cs * (l < left ? l : left - 1);
+  for (int l = 0; l < Lanes<W>::n; ++l) in[l] = p + 2 * (l < left ? l : left - 1);
   C<W> x[Q];
 #pragma GCC unroll 16
   for (int t = 0; t < Q; ++t) x[t] = FirstIo<W>::load_lanes(in, t * ps);
@@ -278,29 +267,25 @@ void first_tail(const float* p, int64_t cs, int64_t ps, float* const* out, int l
   first_store<Q>(x, out);
 }
 
-// The whole region, a vector of columns at a time.
+// Every column, a vector of neighbours at a time.
 template <int Q, bool Inv>
 void first_columns(const Region& g, const Zari32fc* src, Zari32fc* dst) {
   using W = cols::Wide;
   constexpr int n = Lanes<W>::n;
   const float* s = reinterpret_cast<const float*>(src);
   float* d = reinterpret_cast<float*>(dst);
-  const int64_t cs = 2 * g.columnStride, ps = 2 * g.pointStride;
-  const bool contig = g.columnStride == 1;
+  const int64_t ps = 2 * g.pointStride;
   Rows rows{g};
   float* out[8];
   int64_t c = 0;
   for (; c + n <= g.columns; c += n) {
     for (int l = 0; l < n; ++l) out[l] = d + 2 * Q * rows.next();
-    if (contig)
-      first_step<Q, Inv, W, true>(s + cs * c, cs, ps, out);
-    else
-      first_step<Q, Inv, W, false>(s + cs * c, cs, ps, out);
+    first_step<Q, Inv, W>(s + 2 * c, ps, out);
   }
   if (c < g.columns) {
     const int left = static_cast<int>(g.columns - c);
     for (int l = 0; l < n; ++l) out[l] = l < left ? d + 2 * Q * rows.next() : out[l - 1];
-    first_tail<Q, Inv>(s + cs * c, cs, ps, out, left);
+    first_tail<Q, Inv>(s + 2 * c, ps, out, left);
   }
 }
 
@@ -320,62 +305,90 @@ constexpr FirstRow kFirst[] = {
 
 using SmallFn = void (*)(const Zari32fc*, Zari32fc*);
 
+// Stages lo .. hi (one, or two neighbours in one fused sweep) of the pass schedule.
+struct Group {
+  int lo, hi;
+};
+
 struct Engine {
   const DftSpec* spec;
   bool inverse;
   Zari32fc* scratch;
+  Group groups[kDftMaxStages];  // from the one of stage 0 inwards
+  int count = 0;
 
   const DftStage& stage(int i) const { return spec->stages[i]; }
 
-  void pass(int i, Zari32fc* from, Zari32fc* to, int count) const {
-    const DftStage& s = stage(i);
-    if (const DftRadixPass dedicated = ZB(ownsDftRadixPass)(s.p, inverse)) {
-      dedicated(from, to, s.M, count, s.twiddles);
-      return;
-    }
-    if (inverse)
-      ZB(ownscDftInv_Fact_32fc)(from, to, s.p, s.M, count, s.dirTable, s.twiddles, scratch);
-    else
-      ZB(ownscDftFwd_Fact_32fc)(from, to, s.p, s.M, count, s.dirTable, s.twiddles, scratch);
+  DftPairPass pair(int i) const {
+    return stage(i + 1).M % 4 == 0 ? ZB(ownsDftPairPass)(stage(i).p, stage(i + 1).p, inverse) : nullptr;
   }
 
-  // Stages i and i+1 in one sweep, with stage i's contract; false where they have no fused pass.
-  bool fused(int i, Zari32fc* from, Zari32fc* to, int count) const {
-    const DftStage& a = stage(i);
-    const DftStage& b = stage(i + 1);
-    if (b.M % 4 != 0) return false;
-    const DftPairPass f = ZB(ownsDftPairPass)(a.p, b.p, inverse);
-    if (!f) return false;
-    f(from, to, a.M, count, a.twiddles, b.twiddles);
-    return true;
-  }
-
-  // Stages `from` down to `to` in place in buf, each with its block count; neighbours in one
-  // sweep where they can be.
-  void passes(Zari32fc* buf, int from, int to) const {
-    for (int i = from; i >= to;) {
-      if (i > to && fused(i - 1, buf, buf, stage(i - 1).blocks)) {
+  // Neighbours pair up from the innermost stage out, where their factors have a fused pass.
+  void schedule() {
+    Group inner_first[kDftMaxStages];
+    int k = 0;
+    for (int i = spec->lastStage; i >= 0;) {
+      if (i >= 1 && pair(i - 1)) {
+        inner_first[k++] = Group{i - 1, i};
         i -= 2;
       } else {
-        pass(i, buf, buf, stage(i).blocks);
+        inner_first[k++] = Group{i, i};
         --i;
       }
     }
+    count = k;
+    for (int j = 0; j < k; ++j) groups[j] = inner_first[k - 1 - j];
   }
 
-  // The innermost transforms of the breadth-first region that begins at stage r, inputs from
-  // src, rows to dst.
-  void first_pass(const Zari32fc* src, Zari32fc* dst, int r) const {
+  void pass(int i, Zari32fc* from, Zari32fc* to, int blocks) const {
+    const DftStage& s = stage(i);
+    if (const DftRadixPass dedicated = ZB(ownsDftRadixPass)(s.p, inverse)) {
+      dedicated(from, to, s.M, blocks, s.twiddles);
+      return;
+    }
+    if (inverse)
+      ZB(ownscDftInv_Fact_32fc)(from, to, s.p, s.M, blocks, s.dirTable, s.twiddles, scratch);
+    else
+      ZB(ownscDftFwd_Fact_32fc)(from, to, s.p, s.M, blocks, s.dirTable, s.twiddles, scratch);
+  }
+
+  void run_group(const Group& g, Zari32fc* from, Zari32fc* to, int blocks) const {
+    if (g.hi == g.lo)
+      pass(g.lo, from, to, blocks);
+    else
+      pair(g.lo)(from, to, stage(g.lo).M, blocks, stage(g.lo).twiddles, stage(g.hi).twiddles);
+  }
+
+  // The groups k and inwards on the sub-transform of group k's outer stage at buf, whose rows
+  // the first pass has filled; group k writes to out with the block count given. Up to the
+  // breadth-first size the groups sweep the whole sub-transform one after the other, innermost
+  // first; above it each sub-transform of the next group is finished on its own first.
+  void finish(Zari32fc* buf, int k, Zari32fc* out, int blocks) const {
+    const Group& g = groups[k];
+    const DftStage& s = stage(g.lo);
+    if (k + 1 < count && int64_t(s.p) * s.M <= kDftBreadthFirstPoints) {
+      for (int j = count - 1; j > k; --j)
+        run_group(groups[j], buf, buf, stage(groups[j].lo).L / s.L);
+    } else if (k + 1 < count) {
+      const int subs = stage(g.hi + 1).L / s.L;
+      const int64_t size = stage(g.hi).M;
+      for (int i = 0; i < subs; ++i) finish(buf + i * size, k + 1, buf + i * size, 1);
+    }
+    run_group(g, buf, out, blocks);
+  }
+
+  // The innermost transforms of every column (q points L(G+1) apart from column c), each into
+  // its row.
+  void first_pass(const Zari32fc* src, Zari32fc* dst) const {
     const int G = spec->lastStage;
     Region g;
-    g.digits = G - r + 1;
+    g.digits = G + 1;
     g.columns = 1;
-    for (int i = G; i >= r; --i) {
-      g.radix[i - r] = stage(i).p;
-      g.weight[i - r] = g.columns;
+    for (int i = G; i >= 0; --i) {
+      g.radix[i] = stage(i).p;
+      g.weight[i] = g.columns;
       g.columns *= stage(i).p;
     }
-    g.columnStride = stage(r).L;
     g.pointStride = stage(G + 1).L;
     const int q = stage(G + 1).p;
     for (const FirstRow& f : kFirst) {
@@ -384,83 +397,41 @@ struct Engine {
         return;
       }
     }
-    gather_pass(src, dst, r == G ? 1 : stage(G).blocks);
+    gather_pass(g, src, dst);
   }
 
-  // The same by the index table, one column at a time through the scratch: block R reads from
-  // src + indexTable[R], row m of it from there + m*L(last), q points L(last+1) apart, and
-  // lands at dst + (R*p(last) + m)*q.
-  void gather_pass(const Zari32fc* src, Zari32fc* dst, int blocks) const {
-    const int G = spec->lastStage;
-    const DftStage& last = stage(G);
-    const DftStage& inner = stage(G + 1);
+  // The same one column at a time through the scratch, into the fixed-length kernel or the
+  // direct DFT.
+  void gather_pass(const Region& g, const Zari32fc* src, Zari32fc* dst) const {
+    const DftStage& inner = stage(spec->lastStage + 1);
     const int q = inner.p;
-    const int64_t stride = inner.L;
     const bool split = q % 4 == 0;
     Zari32fc* x = scratch;
     float* out = reinterpret_cast<float*>(dst);
-    for (int R = 0; R < blocks; ++R) {
-      for (int m = 0; m < last.p; ++m) {
-        const Zari32fc* in = src + spec->indexTable[R] + int64_t(m) * last.L;
-        for (int t = 0; t < q; ++t) x[t] = in[t * stride];
-        if (q <= 16) {
-          const SmallFn fn = inverse ? ZB(tbl_cDFTinv_small)[q - 1] : ZB(tbl_cDFTfwd_small)[q - 1];
-          fn(x, x);
-        } else {
-          Zari8u* pairs = reinterpret_cast<Zari8u*>(
-              (reinterpret_cast<uintptr_t>(x + q) + 15) & ~uintptr_t(15));
-          ZB(ownscDft_Dir_32fc)(x, x, q, inverse ? -1 : 1, inner.dirTable, pairs);
-        }
-        float* row = out + 2 * (int64_t(R) * last.p + m) * q;
-        for (int t = 0; t < q; ++t) {
-          // Split-block rows: groups of four real parts, then their four imaginary parts.
-          const int64_t e = split ? 8 * (t / 4) + t % 4 : 2 * t;
-          row[e] = x[t].re;
-          row[e + (split ? 4 : 1)] = x[t].im;
-        }
+    Rows rows{g};
+    for (int64_t c = 0; c < g.columns; ++c) {
+      for (int t = 0; t < q; ++t) x[t] = src[c + t * g.pointStride];
+      if (q <= 16) {
+        const SmallFn fn = inverse ? ZB(tbl_cDFTinv_small)[q - 1] : ZB(tbl_cDFTfwd_small)[q - 1];
+        fn(x, x);
+      } else {
+        Zari8u* pairs = reinterpret_cast<Zari8u*>((reinterpret_cast<uintptr_t>(x + q) + 15) & ~uintptr_t(15));
+        ZB(ownscDft_Dir_32fc)(x, x, q, inverse ? -1 : 1, inner.dirTable, pairs);
       }
-    }
-  }
-
-  // One sub-transform of stage d (inputs from src, L(d) apart), left in dst in place.
-  void step(const Zari32fc* src, Zari32fc* dst, int d) const {
-    const DftStage& s = stage(d);
-    const int G = spec->lastStage;
-    if (d == G) {
-      first_pass(src, dst, G);
-      pass(d, dst, dst, 1);
-    } else if (int64_t(s.p) * s.M > kDftBreadthFirstPoints) {
-      for (int i = 0; i < s.p; ++i) step(src + int64_t(i) * s.L, dst + int64_t(i) * s.M, d + 1);
-      pass(d, dst, dst, 1);
-    } else {
-      first_pass(src, dst, d);
-      passes(dst, G, d);
+      float* row = out + 2 * q * rows.next();
+      for (int t = 0; t < q; ++t) {
+        // Split-block rows: groups of four real parts, then their four imaginary parts.
+        const int64_t e = split ? 8 * (t / 4) + t % 4 : 2 * t;
+        row[e] = x[t].re;
+        row[e + (split ? 4 : 1)] = x[t].im;
+      }
     }
   }
 
   void run(const Zari32fc* src, Zari32fc* dst, Zari32fc* area) const {
-    const int G = spec->lastStage;
-    const int n = spec->stages[0].p * spec->stages[0].M;
-    const int last = n % 4 == 0 ? 0 : 1;
-    if (n <= kDftBreadthFirstPoints && G >= 1) {
-      first_pass(src, area, 0);
-      // Pairs from the innermost stage out; stage 1 left alone joins stage 0's final pass.
-      for (int i = G; i >= 1;) {
-        if (i >= 2 && fused(i - 1, area, area, stage(i - 1).blocks)) {
-          i -= 2;
-        } else if (i == 1 && fused(0, area, dst, last)) {
-          return;
-        } else {
-          pass(i, area, area, stage(i).blocks);
-          --i;
-        }
-      }
-    } else if (G == 0) {
-      first_pass(src, area, 0);
-    } else {
-      for (int i = 0; i < stage(0).p; ++i) step(src + i, area + int64_t(i) * stage(0).M, 1);
-    }
-    pass(0, area, dst, last);
+    const int n = stage(0).p * stage(0).M;
+    first_pass(src, area);
+    finish(area, 0, dst, n % 4 == 0 ? 0 : 1);
   }
 };
 
@@ -473,7 +444,8 @@ void drive(const DftSpec* spec, const Zari32fc* src, Zari32fc* dst, Zari8u* work
     area = reinterpret_cast<Zari32fc*>(work);
     rest = align64(work + 8 * int64_t(n));
   }
-  const Engine e = {spec, Inverse, reinterpret_cast<Zari32fc*>(rest)};
+  Engine e{spec, Inverse, reinterpret_cast<Zari32fc*>(rest)};
+  e.schedule();
   e.run(src, dst, area);
 }
 
