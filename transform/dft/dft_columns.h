@@ -43,12 +43,14 @@ struct Lanes;
 template <>
 struct Lanes<V4> {
   static constexpr int n = 4;
+  static constexpr int order[4] = {0, 1, 2, 3};
   static ZARI_COL_INLINE V4 splat(float f) { return {_mm_set1_ps(f)}; }
 };
 #if defined(__AVX__)
 template <>
 struct Lanes<V8> {
   static constexpr int n = 8;
+  static constexpr int order[8] = {0, 1, 4, 5, 2, 3, 6, 7};
   static ZARI_COL_INLINE V8 splat(float f) { return {_mm256_set1_ps(f)}; }
 };
 #endif
@@ -342,8 +344,10 @@ ZARI_COL_INLINE void transpose(V4& a, V4& b, V4& c, V4& d) {
   d = {_mm_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2))};
 }
 
-// A whole vector of consecutive interleaved values, as one row of that many columns, and back;
-// and the lanes in reverse order.
+// A whole vector of consecutive interleaved values, as one row of that many columns, and back.
+// In the 256-bit form each half is split on its own, so lane l holds value Lanes<V>::order[l];
+// that order is its own mirror image: the lanes of the values at p .. p+7 reversed hold, lane by
+// lane, the mirrors (p+7 - order[l]) of the values at p in the same lanes.
 template <class V>
 C<V> load_values(const float* p);
 template <>
@@ -380,15 +384,13 @@ ZARI_COL_INLINE void transpose(V8& a, V8& b, V8& c, V8& d) {
 }
 template <>
 ZARI_COL_INLINE C<V8> load_values<V8>(const float* p) {
-  return split(both(load4(p), load4(p + 8)), both(load4(p + 4), load4(p + 12)));
+  return split(V8{_mm256_loadu_ps(p)}, V8{_mm256_loadu_ps(p + 8)});
 }
 ZARI_COL_INLINE void store_values(float* p, C<V8> z) {
   V8 a, b;
   join(z, a, b);
-  store4(p, low(a));
-  store4(p + 4, low(b));
-  store4(p + 8, high(a));
-  store4(p + 12, high(b));
+  _mm256_storeu_ps(p, a.v);
+  _mm256_storeu_ps(p + 8, b.v);
 }
 ZARI_COL_INLINE V8 reverse(V8 a) {
   return {_mm256_permute_ps(_mm256_permute2f128_ps(a.v, a.v, 1), _MM_SHUFFLE(0, 1, 2, 3))};

@@ -155,8 +155,8 @@ using cols::C;
 using cols::Lanes;
 using cols::V4;
 
-// The memory side of a first-pass step: the lanes' columns from p on (neighbours) or each from
-// its own place, each lane's result to its own row.
+// The memory side of a first-pass step: the lanes' columns from p on (neighbours, in the lane
+// order of load_values) or each from its own place, each lane's result to its own row.
 template <class V>
 struct FirstIo;
 template <>
@@ -279,7 +279,9 @@ void first_columns(const Region& g, const Zari32fc* src, Zari32fc* dst) {
   float* out[8];
   int64_t c = 0;
   for (; c + n <= g.columns; c += n) {
-    for (int l = 0; l < n; ++l) out[l] = d + 2 * Q * rows.next();
+    int64_t row[8];
+    for (int l = 0; l < n; ++l) row[l] = rows.next();
+    for (int l = 0; l < n; ++l) out[l] = d + 2 * Q * row[Lanes<W>::order[l]];
     first_step<Q, Inv, W>(s + 2 * c, ps, out);
   }
   if (c < g.columns) {
@@ -360,19 +362,26 @@ struct Engine {
   }
 
   // The groups k and inwards on the sub-transform of group k's outer stage at buf, whose rows
-  // the first pass has filled; group k writes to out with the block count given. Up to the
-  // breadth-first size the groups sweep the whole sub-transform one after the other, innermost
-  // first; above it each sub-transform of the next group is finished on its own first.
+  // the first pass has filled; group k writes to out with the block count given. The
+  // sub-transforms of the next group are finished first: one by one (recursively) while they
+  // are larger than the breadth-first size, else as many at a time as that size holds, every
+  // group inwards of k sweeping them in turn, innermost first.
   void finish(Zari32fc* buf, int k, Zari32fc* out, int blocks) const {
     const Group& g = groups[k];
-    const DftStage& s = stage(g.lo);
-    if (k + 1 < count && int64_t(s.p) * s.M <= kDftBreadthFirstPoints) {
-      for (int j = count - 1; j > k; --j)
-        run_group(groups[j], buf, buf, stage(groups[j].lo).L / s.L);
-    } else if (k + 1 < count) {
-      const int subs = stage(g.hi + 1).L / s.L;
+    if (k + 1 < count) {
+      const Group& next = groups[k + 1];
+      const int subs = stage(next.lo).L / stage(g.lo).L;
       const int64_t size = stage(g.hi).M;
-      for (int i = 0; i < subs; ++i) finish(buf + i * size, k + 1, buf + i * size, 1);
+      if (size > kDftBreadthFirstPoints) {
+        for (int i = 0; i < subs; ++i) finish(buf + i * size, k + 1, buf + i * size, 1);
+      } else {
+        const int per = static_cast<int>(kDftBreadthFirstPoints / size);
+        for (int i = 0; i < subs; i += per) {
+          const int c = subs - i < per ? subs - i : per;
+          Zari32fc* b = buf + i * size;
+          for (int j = count - 1; j > k; --j) run_group(groups[j], b, b, c * (stage(groups[j].lo).L / stage(next.lo).L));
+        }
+      }
     }
     run_group(g, buf, out, blocks);
   }

@@ -50,7 +50,8 @@ using cols::Lanes;
 // A vector of pairs (k .. k+n-1 against M-k .. M-k-n+1) per step while all of them lie below
 // the middle, with the scalar steps' arithmetic (every product rounded): the same bits. The
 // pair values and the table entries come in as rows of n columns; the mirrored values are read
-// and written in reverse lane order.
+// and written in reverse lane order, which pairs them lane by lane in either lane order of
+// load_values.
 template <class V>
 ZARI_COL_INLINE C<V> mirrored(const float* p) {
   const C<V> z = cols::load_values<V>(p);
