@@ -73,8 +73,9 @@ def check_objects(objdump, nm, build, objs):
         if not m:
             continue
         mnemonic, operands = m.group(1), m.group(2)
-        # Symbol names in call targets (lambdas, templates) carry braces of their own.
-        operands = re.sub(r"<[^>]*>", "", operands)
+        # Symbol names in call targets (lambdas, templates) carry braces of their own, and
+        # template arguments nest angle brackets: the name runs to the end of the line.
+        operands = re.sub(r"<.*$", "", operands)
         if mnemonic in ("rex", "data16", "lock", "rep", "repz", "repnz", "notrack", "bnd", "cs", "ds"):
             parts = operands.split(None, 1)
             if not parts:
