@@ -346,8 +346,9 @@ ZARI_COL_INLINE void transpose(V4& a, V4& b, V4& c, V4& d) {
 
 // A whole vector of consecutive interleaved values, as one row of that many columns, and back.
 // In the 256-bit form each half is split on its own, so lane l holds value Lanes<V>::order[l];
-// that order is its own mirror image: the lanes of the values at p .. p+7 reversed hold, lane by
-// lane, the mirrors (p+7 - order[l]) of the values at p in the same lanes.
+// that order is its own inverse (value l sits in lane order[l]) and its own mirror image: the
+// lanes of the values at p .. p+7 reversed hold, lane by lane, the mirrors (p+7 - order[l]) of
+// the values at p in the same lanes.
 template <class V>
 C<V> load_values(const float* p);
 template <>
@@ -365,6 +366,11 @@ ZARI_COL_INLINE V4 reverse(V4 a) { return {_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(
 #if defined(__AVX__)
 ZARI_COL_INLINE V8 both(V4 lo, V4 hi) { return {_mm256_insertf128_ps(_mm256_castps128_ps256(lo.v), hi.v, 1)}; }
 ZARI_COL_INLINE V4 low(V8 v) { return {_mm256_castps256_ps128(v.v)}; }
+// The low halves of a and b as one vector, and the high halves.
+ZARI_COL_INLINE V8 lows(V8 a, V8 b) { return {_mm256_permute2f128_ps(a.v, b.v, 0x20)}; }
+ZARI_COL_INLINE V8 highs(V8 a, V8 b) { return {_mm256_permute2f128_ps(a.v, b.v, 0x31)}; }
+ZARI_COL_INLINE V8 load8(const float* p) { return {_mm256_loadu_ps(p)}; }
+ZARI_COL_INLINE void store8(float* p, V8 v) { _mm256_storeu_ps(p, v.v); }
 ZARI_COL_INLINE V4 high(V8 v) { return {_mm256_extractf128_ps(v.v, 1)}; }
 ZARI_COL_INLINE C<V8> split(V8 a, V8 b) {
   return {{_mm256_shuffle_ps(a.v, b.v, _MM_SHUFFLE(2, 0, 2, 0))},

@@ -156,16 +156,12 @@ using cols::Lanes;
 using cols::V4;
 
 // The memory side of a first-pass step: the lanes' columns from p on (neighbours, in the lane
-// order of load_values) or each from its own place, each lane's result to its own row.
+// order of load_values), each lane's result to its own row.
 template <class V>
 struct FirstIo;
 template <>
 struct FirstIo<V4> {
   static ZARI_COL_INLINE C<V4> load(const float* p) { return cols::load_values<V4>(p); }
-  static ZARI_COL_INLINE C<V4> load_lanes(const float* const* in, int64_t o) {
-    using namespace cols;
-    return split(load2x2(in[0] + o, in[1] + o), load2x2(in[2] + o, in[3] + o));
-  }
   // Four rows of values (split-block: one group of each lane's row at float o).
   static ZARI_COL_INLINE void store_group(float* const* out, int64_t o, const C<V4>* y) {
     using namespace cols;
@@ -195,11 +191,6 @@ template <>
 struct FirstIo<cols::V8> {
   using V8 = cols::V8;
   static ZARI_COL_INLINE C<V8> load(const float* p) { return cols::load_values<V8>(p); }
-  static ZARI_COL_INLINE C<V8> load_lanes(const float* const* in, int64_t o) {
-    using namespace cols;
-    return split(both(load2x2(in[0] + o, in[1] + o), load2x2(in[4] + o, in[5] + o)),
-                 both(load2x2(in[2] + o, in[3] + o), load2x2(in[6] + o, in[7] + o)));
-  }
   static ZARI_COL_INLINE void store_group(float* const* out, int64_t o, const C<V8>* y) {
     using namespace cols;
     V8 r0 = y[0].re, r1 = y[1].re, r2 = y[2].re, r3 = y[3].re;
@@ -207,11 +198,10 @@ struct FirstIo<cols::V8> {
     transpose(r0, r1, r2, r3);
     transpose(i0, i1, i2, i3);
     const V8 re[4] = {r0, r1, r2, r3}, im[4] = {i0, i1, i2, i3};
+    // Each lane's group (its four real parts, then its four imaginary parts) as one store.
     for (int l = 0; l < 4; ++l) {
-      store4(out[l] + o, low(re[l]));
-      store4(out[l] + o + 4, low(im[l]));
-      store4(out[l + 4] + o, high(re[l]));
-      store4(out[l + 4] + o + 4, high(im[l]));
+      store8(out[l] + o, lows(re[l], im[l]));
+      store8(out[l + 4] + o, highs(re[l], im[l]));
     }
   }
   static ZARI_COL_INLINE void store_value(float* const* out, int64_t o, C<V8> y) {
@@ -231,15 +221,15 @@ struct FirstIo<cols::V8> {
 #endif
 
 // The rows of one vector of transformed columns, in the layout between stages (split-block
-// when 4 divides q).
+// when 4 divides q), o floats into each lane's place.
 template <int Q, class V>
-ZARI_COL_INLINE void first_store(const C<V>* x, float* const* out) {
+ZARI_COL_INLINE void first_store(const C<V>* x, float* const* out, int64_t o = 0) {
   if constexpr (Q % 4 == 0) {
 #pragma GCC unroll 4
-    for (int g = 0; g < Q / 4; ++g) FirstIo<V>::store_group(out, 8 * g, x + 4 * g);
+    for (int g = 0; g < Q / 4; ++g) FirstIo<V>::store_group(out, o + 8 * g, x + 4 * g);
   } else {
 #pragma GCC unroll 16
-    for (int t = 0; t < Q; ++t) FirstIo<V>::store_value(out, 2 * t, x[t]);
+    for (int t = 0; t < Q; ++t) FirstIo<V>::store_value(out, o + 2 * t, x[t]);
   }
 }
 
@@ -253,43 +243,139 @@ ZARI_COL_INLINE void first_step(const float* p, int64_t ps, float* const* out) {
   first_store<Q>(x, out);
 }
 
-// The columns short of a whole vector at the end, the lanes past them repeating the last one:
-// the same bits to the same row.
-template <int Q, bool Inv>
-void first_tail(const float* p, int64_t ps, float* const* out, int left) {
+// Where the next vector of neighbouring columns comes from, and the rows of its lanes. A whole
+// vector is read in place. The last one, short of columns, is the last whole vector of the
+// input, which repeats some columns of the vector before with the same bits to the same rows;
+// when there are fewer columns than a vector, their points (P runs of Q points, sub floats
+// apart, ps between points) are copied into slots of one, point r of slot j at float
+// 2 (n r + j) of buf, the slots past them repeating the last column.
+template <int Q, int P>
+struct Columns {
   using W = cols::Wide;
-  const float* in[8];
-  for (int l = 0; l < Lanes<W>::n; ++l) in[l] = p + 2 * (l < left ? l : left - 1);
-  C<W> x[Q];
-#pragma GCC unroll 16
-  for (int t = 0; t < Q; ++t) x[t] = FirstIo<W>::load_lanes(in, t * ps);
-  cols::fly<Q, Inv>(x);
-  first_store<Q>(x, out);
-}
+  static constexpr int n = Lanes<W>::n;
+  Rows rows;
+  int64_t columns, sub, ps, rowFloats;
+  int64_t last[8];  // the rows of the vector before, by slot
+  float buf[2 * n * Q * P];
 
-// Every column, a vector of neighbours at a time.
+  Columns(const Region& g, int64_t sub_, int64_t rowFloats_)
+      : rows{g}, columns(g.columns), sub(sub_), ps(2 * g.pointStride), rowFloats(rowFloats_) {}
+
+  // The source of the vector from column c on, with its run and point strides; out by lane.
+  const float* next(const float* s, float* d, int64_t c, float** out, int64_t* runs, int64_t* step) {
+    *runs = sub;
+    *step = ps;
+    if (c + n > columns && columns >= n) {
+      // Slot j holds column columns - n + j: one of the vector before (its slot left + j) or a
+      // new one.
+      const int64_t left = columns - c;
+      for (int j = 0; j < n; ++j) {
+        const int64_t row = j < n - left ? last[left + j] : rows.next();
+        out[Lanes<W>::order[j]] = d + rowFloats * row;
+      }
+      return s + 2 * (columns - n);
+    }
+    if (c + n > columns) {
+      const int left = static_cast<int>(columns - c);
+      for (int j = 0; j < n; ++j) {
+        const float* x = s + 2 * (c + (j < left ? j : left - 1));
+        for (int r = 0; r < Q * P; ++r) {
+          buf[2 * (n * r + j)] = x[(r / Q) * sub + (r % Q) * ps];
+          buf[2 * (n * r + j) + 1] = x[(r / Q) * sub + (r % Q) * ps + 1];
+        }
+        out[Lanes<W>::order[j]] = j < left ? d + rowFloats * rows.next() : out[Lanes<W>::order[j - 1]];
+      }
+      *runs = 2 * n * Q;
+      *step = 2 * n;
+      return buf;
+    }
+    // Column c + j sits in lane order[j] (the order is its own inverse).
+    for (int j = 0; j < n; ++j) {
+      last[j] = rows.next();
+      out[Lanes<W>::order[j]] = d + rowFloats * last[j];
+    }
+    return s + 2 * c;
+  }
+};
+
+// Every column, a vector of neighbours at a time (one call of the step: one copy of its body).
 template <int Q, bool Inv>
 void first_columns(const Region& g, const Zari32fc* src, Zari32fc* dst) {
-  using W = cols::Wide;
-  constexpr int n = Lanes<W>::n;
   const float* s = reinterpret_cast<const float*>(src);
   float* d = reinterpret_cast<float*>(dst);
-  const int64_t ps = 2 * g.pointStride;
-  Rows rows{g};
+  Columns<Q, 1> it(g, 0, 2 * Q);
   float* out[8];
-  int64_t c = 0;
-  for (; c + n <= g.columns; c += n) {
-    int64_t row[8];
-    for (int l = 0; l < n; ++l) row[l] = rows.next();
-    for (int l = 0; l < n; ++l) out[l] = d + 2 * Q * row[Lanes<W>::order[l]];
-    first_step<Q, Inv, W>(s + 2 * c, ps, out);
-  }
-  if (c < g.columns) {
-    const int left = static_cast<int>(g.columns - c);
-    for (int l = 0; l < n; ++l) out[l] = l < left ? d + 2 * Q * rows.next() : out[l - 1];
-    first_tail<Q, Inv>(s + 2 * c, ps, out, left);
+  for (int64_t c = 0; c < g.columns; c += Columns<Q, 1>::n) {
+    int64_t runs, step;
+    const float* p = it.next(s, d, c, out, &runs, &step);
+    first_step<Q, Inv, cols::Wide>(p, step, out);
   }
 }
+
+// The first pass and the last stage (factor P, rows of q = Q values, Q a multiple of 4) in
+// one sweep. Lane l holds the P columns c_l + m*B (B = n/(Q*P)), whose transforms are the P
+// rows of one block of the last stage, in the order its pass takes them; the block is finished
+// in registers with that stage's twiddles, the same for every lane, before its rows leave. Every
+// value meets the operations of the first pass and of the stage's pass, in their order: the
+// same bits. The region's digits are those of the stages 0 .. G-1, its rows the blocks.
+template <int Q, int P, bool Inv, class W>
+ZARI_COL_INLINE void first2_step(const float* p, int64_t sub, int64_t ps, float* const* out, const float* tw) {
+  C<W> x[P][Q];
+#pragma GCC unroll 8
+  for (int m = 0; m < P; ++m) {
+#pragma GCC unroll 16
+    for (int t = 0; t < Q; ++t) x[m][t] = FirstIo<W>::load(p + m * sub + t * ps);
+    cols::fly<Q, Inv>(x[m]);
+  }
+#pragma GCC unroll 16
+  for (int t = 0; t < Q; ++t) {
+    C<W> u[P];
+    u[0] = x[0][t];
+#pragma GCC unroll 8
+    for (int m = 1; m < P; ++m) {
+      // Column t's record of row m in the stage's 4-column groups.
+      const float* w = tw + 8 * (P - 1) * (t / 4) + 8 * (m - 1) + t % 4;
+      u[m] = cols::twiddle<Inv>(x[m][t], C<W>{Lanes<W>::splat(w[0]), Lanes<W>::splat(w[4])});
+    }
+    cols::fly<P, Inv>(u);
+#pragma GCC unroll 8
+    for (int j = 0; j < P; ++j) x[j][t] = u[j];
+  }
+#pragma GCC unroll 8
+  for (int j = 0; j < P; ++j) first_store<Q>(x[j], out, 2 * Q * j);
+}
+
+template <int Q, int P, bool Inv>
+void first_columns2(const Region& g, const Zari32fc* src, Zari32fc* dst, const float* tw) {
+  const float* s = reinterpret_cast<const float*>(src);
+  float* d = reinterpret_cast<float*>(dst);
+  Columns<Q, P> it(g, 2 * g.columns, 2 * Q * P);
+  float* out[8];
+  for (int64_t c = 0; c < g.columns; c += Columns<Q, P>::n) {
+    int64_t runs, step;
+    const float* p = it.next(s, d, c, out, &runs, &step);
+    first2_step<Q, P, Inv, cols::Wide>(p, runs, step, out, tw);
+  }
+}
+
+using First2Fn = void (*)(const Region&, const Zari32fc*, Zari32fc*, const float*);
+struct First2Row {
+  int q, p;
+  First2Fn fwd, inv;
+};
+// The last stages of the convolution engine's lengths (2^k times 3, 5 or their products, and
+// times 441); a last stage of 7 has lengths of 7s and 2s alone, and kernels of 56 or 112 points.
+constexpr First2Row kFirst2[] = {
+    {4, 3, first_columns2<4, 3, false>, first_columns2<4, 3, true>},
+    {4, 4, first_columns2<4, 4, false>, first_columns2<4, 4, true>},
+    {4, 5, first_columns2<4, 5, false>, first_columns2<4, 5, true>},
+    {8, 3, first_columns2<8, 3, false>, first_columns2<8, 3, true>},
+    {8, 4, first_columns2<8, 4, false>, first_columns2<8, 4, true>},
+    {8, 5, first_columns2<8, 5, false>, first_columns2<8, 5, true>},
+    {16, 3, first_columns2<16, 3, false>, first_columns2<16, 3, true>},
+    {16, 4, first_columns2<16, 4, false>, first_columns2<16, 4, true>},
+    {16, 5, first_columns2<16, 5, false>, first_columns2<16, 5, true>},
+};
 
 using FirstFn = void (*)(const Region&, const Zari32fc*, Zari32fc*);
 struct FirstRow {
@@ -318,6 +404,7 @@ struct Engine {
   Zari32fc* scratch;
   Group groups[kDftMaxStages];  // from the one of stage 0 inwards
   int count = 0;
+  First2Fn first2 = nullptr;
 
   const DftStage& stage(int i) const { return spec->stages[i]; }
 
@@ -325,11 +412,17 @@ struct Engine {
     return stage(i + 1).M % 4 == 0 ? ZB(ownsDftPairPass)(stage(i).p, stage(i + 1).p, inverse) : nullptr;
   }
 
-  // Neighbours pair up from the innermost stage out, where their factors have a fused pass.
+  // The first pass takes the last stage along where a kernel of the two exists; the stages
+  // left pair up from the innermost out, where their factors have a fused pass.
   void schedule() {
+    const int G = spec->lastStage;
+    first2 = nullptr;
+    if (G >= 1)
+      for (const First2Row& f : kFirst2)
+        if (f.q == stage(G + 1).p && f.p == stage(G).p) first2 = inverse ? f.inv : f.fwd;
     Group inner_first[kDftMaxStages];
     int k = 0;
-    for (int i = spec->lastStage; i >= 0;) {
+    for (int i = first2 ? G - 1 : G; i >= 0;) {
       if (i >= 1 && pair(i - 1)) {
         inner_first[k++] = Group{i - 1, i};
         i -= 2;
@@ -391,6 +484,18 @@ struct Engine {
   void first_pass(const Zari32fc* src, Zari32fc* dst) const {
     const int G = spec->lastStage;
     Region g;
+    if (first2) {
+      g.digits = G;
+      g.columns = 1;
+      for (int i = G - 1; i >= 0; --i) {
+        g.radix[i] = stage(i).p;
+        g.weight[i] = g.columns;
+        g.columns *= stage(i).p;
+      }
+      g.pointStride = stage(G + 1).L;
+      first2(g, src, dst, stage(G).twiddles);
+      return;
+    }
     g.digits = G + 1;
     g.columns = 1;
     for (int i = G; i >= 0; --i) {

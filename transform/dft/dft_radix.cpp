@@ -62,25 +62,24 @@ struct SplitStep<V8> {
   float *d0, *d1;
   const float *w0, *w1;
   ZARI_COL_INLINE SplitStep shifted(int64_t o) const { return {s0, s1, d0, d1, w0 + o, w1 + o}; }
+  // A group is read whole, as it was written: a store of 32 bytes forwards to a load of them.
   ZARI_COL_INLINE C<V8> load(int64_t o) const {
-    return {both(load4(s0 + o), load4(s1 + o)), both(load4(s0 + o + 4), load4(s1 + o + 4))};
+    const V8 a = load8(s0 + o), b = load8(s1 + o);
+    return {lows(a, b), highs(a, b)};
   }
   ZARI_COL_INLINE C<V8> tw(int r) const {
     return {both(load4(w0 + 8 * r), load4(w1 + 8 * r)), both(load4(w0 + 8 * r + 4), load4(w1 + 8 * r + 4))};
   }
+  // Each group's real and imaginary halves leave as one 32-byte store.
   ZARI_COL_INLINE void store(int64_t o, C<V8> z) const {
-    store4(d0 + o, low(z.re));
-    store4(d0 + o + 4, low(z.im));
-    store4(d1 + o, high(z.re));
-    store4(d1 + o + 4, high(z.im));
+    store8(d0 + o, lows(z.re, z.im));
+    store8(d1 + o, highs(z.re, z.im));
   }
   ZARI_COL_INLINE void store_interleaved(int64_t o, C<V8> z) const {
     V8 a, b;  // (c0, c1 | c4, c5), (c2, c3 | c6, c7)
     join(z, a, b);
-    store4(d0 + o, low(a));
-    store4(d0 + o + 4, low(b));
-    store4(d1 + o, high(a));
-    store4(d1 + o + 4, high(b));
+    store8(d0 + o, lows(a, b));
+    store8(d1 + o, highs(a, b));
   }
 };
 #endif
