@@ -7,6 +7,12 @@
 // input. When 4 divides n the innermost factor is 4, 8 or 16 and the rows between stages are
 // held as split-block groups (4 real parts, 4 imaginary parts), which the stage-0 pass turns
 // into interleaved output; otherwise every row is interleaved.
+//
+// A transform is one sweep of the first pass over the whole input, then the radix passes, two
+// neighbouring stages in one sweep where a fused pass exists (and the last stage inside the
+// first pass where a kernel of the two does), depth-first above the breadth-first size. The
+// plan's block counts and index table describe the same walk; the sweeps recompute what they
+// need of them from the factors.
 #include <stdint.h>
 
 #include "core/build.h"
