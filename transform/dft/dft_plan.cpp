@@ -399,9 +399,11 @@ constexpr FirstRow kFirst[] = {
 
 using SmallFn = void (*)(const Zari32fc*, Zari32fc*);
 
-// Stages lo .. hi (one, or two neighbours in one fused sweep) of the pass schedule.
+// Stages lo .. hi (one, or two neighbours in one fused sweep) of the pass schedule, with the
+// fused pass of the two (null for one stage).
 struct Group {
   int lo, hi;
+  DftPairPass fused;
 };
 
 struct Engine {
@@ -429,11 +431,12 @@ struct Engine {
     Group inner_first[kDftMaxStages];
     int k = 0;
     for (int i = first2 ? G - 1 : G; i >= 0;) {
-      if (i >= 1 && pair(i - 1)) {
-        inner_first[k++] = Group{i - 1, i};
+      const DftPairPass f = i >= 1 ? pair(i - 1) : nullptr;
+      if (f) {
+        inner_first[k++] = Group{i - 1, i, f};
         i -= 2;
       } else {
-        inner_first[k++] = Group{i, i};
+        inner_first[k++] = Group{i, i, nullptr};
         --i;
       }
     }
@@ -454,10 +457,10 @@ struct Engine {
   }
 
   void run_group(const Group& g, Zari32fc* from, Zari32fc* to, int blocks) const {
-    if (g.hi == g.lo)
-      pass(g.lo, from, to, blocks);
+    if (g.fused)
+      g.fused(from, to, stage(g.lo).M, blocks, stage(g.lo).twiddles, stage(g.hi).twiddles);
     else
-      pair(g.lo)(from, to, stage(g.lo).M, blocks, stage(g.lo).twiddles, stage(g.hi).twiddles);
+      pass(g.lo, from, to, blocks);
   }
 
   // The groups k and inwards on the sub-transform of group k's outer stage at buf, whose rows
