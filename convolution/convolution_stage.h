@@ -35,24 +35,23 @@ class Convolution_stage : public Convolution_stage_base {
 public:
   // N: partition length; offset: the first boundary comes after N + offset input samples;
   // B: processing block length. N and offset are multiples of B.
-  Convolution_stage(std::uint64_t N, std::uint64_t offset, std::uint64_t B)
+  Convolution_stage(std::uint64_t N, std::uint64_t offset_, std::uint64_t B)
       : partitionSize(N),
-        offset(offset),
+        offset(offset_),
         blockSize(B),
         fft(2 * N),
-        // Reads stay below N until the first boundary; afterwards it holds a 2N-sample inverse.
+        // Reads stay below N until the first boundary; afterwards it holds a 2N-sample inverse,
+        // whose second half overlaps the next period.
         lastOutput(2 * N),
         overlapTail(N + 2),
-        inBlock(1, static_cast<int>(B)),
-        outBlock(1, static_cast<int>(B)) {
+        segment(N),
+        previewSpectrum(N + 2) {
     reserve_buffers();
   }
 
   // The copy has its own transform and buffers; its scheduler starts empty.
   Convolution_stage(const Convolution_stage& other)
       : Convolution_stage_base(other),
-        inFifo(other.inFifo),
-        outFifo(other.outFifo),
         partitionSize(other.partitionSize),
         offset(other.offset),
         blockSize(other.blockSize),
@@ -66,8 +65,10 @@ public:
         scheduler(other.scheduler),
         jobsAtBoundary(other.jobsAtBoundary),
         channel(other.channel),
-        inBlock(other.inBlock),
-        outBlock(other.outBlock) {
+        filled(other.filled),
+        boundaryAtBlockEnd(other.boundaryAtBlockEnd),
+        segment(other.segment),
+        previewSpectrum(other.previewSpectrum) {
     reserve_buffers();
   }
   Convolution_stage& operator=(const Convolution_stage&) = delete;
@@ -86,40 +87,46 @@ public:
   std::uint64_t size() const override { return irSpectra.size(); }
   std::uint64_t buffer_size() const override { return partitionSize; }
 
+  // Any number of samples per call, with no added latency: the output for input time t is
+  // added in the call that brings input sample t. The work runs in blocks of B; a call may end
+  // anywhere inside one.
   void process_block(const juce::AudioBuffer<float>& in, int inChannel,
                      juce::AudioBuffer<float>& out, int outChannel) override {
-    const std::size_t n = static_cast<std::size_t>(in.getNumSamples());
+    const std::uint64_t n = static_cast<std::uint64_t>(in.getNumSamples());
+    if (n == 0) return;
     const float* x = in.getReadPointer(inChannel);
-    inFifo.insert(inFifo.end(), x, x + n);
-
-    // Every full block is processed: a call longer than B must not leave input waiting (the
-    // queue would grow without end and the output stay silent).
-    std::size_t used = 0;
-    while (inFifo.size() - used >= blockSize) {
-      inBlock.copyFrom(0, 0, inFifo.data() + used, static_cast<int>(blockSize));
-      outBlock.clear();
-      process_block_internal(inBlock, 0, outBlock, 0);
-      const float* y = outBlock.getReadPointer(0);
-      outFifo.insert(outFifo.end(), y, y + blockSize);
-      used += blockSize;
-    }
-    inFifo.erase(inFifo.begin(), inFifo.begin() + static_cast<std::ptrdiff_t>(used));
-
-    if (outFifo.size() >= n) {
-      out.addFrom(outChannel, 0, outFifo.data(), static_cast<int>(n));
-      outFifo.erase(outFifo.begin(), outFifo.begin() + static_cast<std::ptrdiff_t>(n));
+    float* y = out.getWritePointer(outChannel);
+    for (std::uint64_t done = 0; done < n;) {
+      if (filled == 0) begin_block();
+      const std::uint64_t k = std::min(n - done, blockSize - filled);
+      inputHistory.insert(inputHistory.end(), x + done, x + done + k);
+      const std::uint64_t from = filled;
+      filled += k;
+      if (boundaryAtBlockEnd && filled < blockSize) {
+        add_preview(y + done, from, k);
+      } else {
+        if (boundaryAtBlockEnd) {
+          boundary();
+          boundaryAtBlockEnd = false;
+        }
+        add_output(y + done, from, k);
+      }
+      if (filled == blockSize) filled = 0;
+      done += k;
     }
   }
 
-  // One block of exactly B samples; `out` has been cleared.
-  void process_block_internal(const juce::AudioBuffer<float>& in, int inChannel,
-                              juce::AudioBuffer<float>& out, int outChannel) {
-    const std::uint64_t b = static_cast<std::uint64_t>(in.getNumSamples());
+private:
+  // Everything that comes before the block's input, once per block of B: a share of the
+  // deferred jobs, or the boundary that falls in this block. A boundary transforms the first N
+  // samples of the history; when they are all there already (offset >= B: the stage's
+  // partitions lie at least N into the response) it runs now and the block's output is known
+  // before its input arrives. Otherwise (offset 0) the boundary needs the whole block: until it
+  // is complete, its outputs come from previews.
+  void begin_block() {
     const std::uint64_t N = partitionSize;
-    const float* x = in.getReadPointer(inChannel);
-    inputHistory.insert(inputHistory.end(), x, x + b);
-    const std::uint64_t h = inputHistory.size();
-
+    const std::uint64_t b = blockSize;
+    const std::uint64_t h = inputHistory.size() + b;  // the history once this block is in
     if (h < N + offset) {
       if (scheduler.size() != 0) {
         // The share of the period still ahead once this block and the next are taken: the
@@ -130,63 +137,103 @@ public:
                static_cast<float>(scheduler.size()) > static_cast<float>(jobsAtBoundary) * r)
           scheduler.process();
       }
-    } else {
-      // The adapter's time-domain buffer still holds the previous inverse transform; its second
-      // half is what overlaps this period.
-      const std::vector<float>& previous = fft.get_time_domain_data();
-      std::copy(previous.begin() + static_cast<std::ptrdiff_t>(N),
-                previous.begin() + static_cast<std::ptrdiff_t>(2 * N), overlapTail.begin());
-      scheduler.process_all();
-
-      const Spectrum& X = fft.forward(inputHistory);
-      inputSpectrum.assign(X.begin(), X.end());
-      inputHistory.erase(inputHistory.begin(), inputHistory.begin() + static_cast<std::ptrdiff_t>(N));
-
-      const std::uint64_t bins = N + 2;
-      const std::uint64_t chunk = job_chunk(b);
-      auto spectrum = irSpectra.begin();
-      auto accumulator = accumulators.begin();
-      for (std::uint64_t j = 0; spectrum != irSpectra.end(); ++j, ++spectrum, ++accumulator) {
-        if (callback) {
-          std::vector<float> fresh = callback(static_cast<std::uint64_t>(channel), offset + N * j, N);
-          if (!fresh.empty()) {
-            if (fresh.size() < N) fresh.resize(N, 0.0f);
-            const Spectrum& F = fft.forward(fresh);
-            spectrum->assign(F.begin(), F.end());
-          }
-        }
-        if (j == 0) {
-          FFT::multiply_add(*accumulator, inputSpectrum, *spectrum, 0, bins);
-        } else {
-          for (std::uint64_t begin = 0; begin < bins; begin += chunk)
-            scheduler.push(typename Scheduler<FFT>::Job(*accumulator, inputSpectrum, *spectrum, begin,
-                                                         std::min(begin + chunk, bins)));
-        }
-      }
-      jobsAtBoundary = scheduler.size();
-
-      const std::vector<float>& y = fft.backward(accumulators.front());
-      lastOutput.assign(y.begin(), y.end());
-      FFT::set_zero(accumulators.front());
-      // List nodes stay where they are, so the queued jobs' references remain valid.
-      if (accumulators.size() > 1)
-        accumulators.splice(accumulators.end(), accumulators, accumulators.begin());
+      return;
     }
-
-    const std::uint64_t now = inputHistory.size();
-    if (now < offset) return;
-    const std::uint64_t s = now - offset;
-    const float gain = fft.get_gain();
-    out.addFrom(outChannel, 0, lastOutput.data() + s, static_cast<int>(b), gain);
-    out.addFrom(outChannel, 0, overlapTail.data() + s, static_cast<int>(b), gain);
+    // Every accumulator complete, and the partitions as the boundary will use them, before
+    // anything of this block is output.
+    scheduler.process_all();
+    refresh_partitions();
+    if (inputHistory.size() >= N)
+      boundary();
+    else
+      boundaryAtBlockEnd = true;
   }
 
-private:
-  // Everything the audio thread appends to is sized here, so steady processing allocates
-  // nothing (the FIFOs grow once if a host hands over more than B samples per call).
+  // Fresh impulse-response samples from the callback, if one is set, for every partition.
+  void refresh_partitions() {
+    if (!callback) return;
+    const std::uint64_t N = partitionSize;
+    std::uint64_t j = 0;
+    for (Spectrum& spectrum : irSpectra) {
+      std::vector<float> fresh = callback(static_cast<std::uint64_t>(channel), offset + N * j++, N);
+      if (fresh.empty()) continue;
+      if (fresh.size() < N) fresh.resize(N, 0.0f);
+      const Spectrum& F = fft.forward(fresh);
+      spectrum.assign(F.begin(), F.end());
+    }
+  }
+
+  // A partition boundary: the first N samples of the history are transformed and leave it.
+  void boundary() {
+    const std::uint64_t N = partitionSize;
+    // The previous inverse's second half overlaps the period that starts here.
+    std::copy(lastOutput.begin() + static_cast<std::ptrdiff_t>(N),
+              lastOutput.begin() + static_cast<std::ptrdiff_t>(2 * N), overlapTail.begin());
+    scheduler.process_all();
+
+    const Spectrum& X = fft.forward(inputHistory);
+    inputSpectrum.assign(X.begin(), X.end());
+    inputHistory.erase(inputHistory.begin(), inputHistory.begin() + static_cast<std::ptrdiff_t>(N));
+
+    const std::uint64_t bins = N + 2;
+    const std::uint64_t chunk = job_chunk(blockSize);
+    auto spectrum = irSpectra.begin();
+    auto accumulator = accumulators.begin();
+    for (std::uint64_t j = 0; spectrum != irSpectra.end(); ++j, ++spectrum, ++accumulator) {
+      if (j == 0) {
+        FFT::multiply_add(*accumulator, inputSpectrum, *spectrum, 0, bins);
+      } else {
+        for (std::uint64_t begin = 0; begin < bins; begin += chunk)
+          scheduler.push(typename Scheduler<FFT>::Job(*accumulator, inputSpectrum, *spectrum, begin,
+                                                       std::min(begin + chunk, bins)));
+      }
+    }
+    jobsAtBoundary = scheduler.size();
+
+    const std::vector<float>& y = fft.backward(accumulators.front());
+    lastOutput.assign(y.begin(), y.end());
+    FFT::set_zero(accumulators.front());
+    // List nodes stay where they are, so the queued jobs' references remain valid.
+    if (accumulators.size() > 1)
+      accumulators.splice(accumulators.end(), accumulators, accumulators.begin());
+  }
+
+  // Adds the block's outputs from..from+k-1 when they are known before the block is complete.
+  void add_output(float* y, std::uint64_t from, std::uint64_t k) const {
+    // The history's length once the block is complete and its boundary, if any, has run.
+    const std::uint64_t now = inputHistory.size() + (blockSize - filled);
+    if (now < offset) return;
+    const std::uint64_t s = now - offset + from;
+    const float gain = fft.get_gain();
+    for (std::uint64_t i = 0; i < k; ++i) {
+      y[i] += lastOutput[s + i] * gain;
+      y[i] += overlapTail[s + i] * gain;
+    }
+  }
+
+  // Outputs from..from+k-1 of a block that ends at a boundary, before the block is complete:
+  // the boundary's transform of the segment as far as it has arrived (zeros after), whose
+  // inverse is exact up to the last sample that has arrived, with the previous inverse's
+  // second half. The boundary at the block's end does the same work once more, whole.
+  void add_preview(float* y, std::uint64_t from, std::uint64_t k) {
+    const std::uint64_t N = partitionSize;
+    std::copy(inputHistory.begin(), inputHistory.end(), segment.begin());
+    std::fill(segment.begin() + static_cast<std::ptrdiff_t>(inputHistory.size()), segment.end(), 0.0f);
+    const Spectrum& X = fft.forward(segment);
+    std::copy(accumulators.front().begin(), accumulators.front().end(), previewSpectrum.begin());
+    FFT::multiply_add(previewSpectrum, X, irSpectra.front(), 0, N + 2);
+    const std::vector<float>& t = fft.backward(previewSpectrum);
+    // Only a stage with offset 0 waits for its block's end, so the block's output starts at the
+    // inverse's first sample.
+    const float gain = fft.get_gain();
+    for (std::uint64_t i = from; i < from + k; ++i) {
+      y[i - from] += t[i] * gain;
+      y[i - from] += lastOutput[N + i] * gain;
+    }
+  }
+
+  // Everything the audio thread appends to is sized here, so processing allocates nothing.
   void reserve_buffers() {
-    inFifo.reserve(2 * blockSize);
-    outFifo.reserve(2 * blockSize);
     inputHistory.reserve(partitionSize + offset);
     inputSpectrum.reserve(partitionSize + 2);
   }
@@ -210,8 +257,6 @@ private:
     return (irSpectra.size() - 1) * ((partitionSize + 2 + chunk - 1) / chunk);
   }
 
-  std::vector<float> inFifo;
-  std::vector<float> outFifo;
   std::uint64_t partitionSize;
   std::uint64_t offset;
   std::uint64_t blockSize;
@@ -225,9 +270,13 @@ private:
   Scheduler<FFT> scheduler;
   std::uint64_t jobsAtBoundary = 0;
   int channel = 0;
-  // One-block staging for the re-blocking, sized once.
-  juce::AudioBuffer<float> inBlock;
-  juce::AudioBuffer<float> outBlock;
+  // Samples of the current block received so far (0 between blocks).
+  std::uint64_t filled = 0;
+  // The current block ends at a boundary whose transform needs the block's own input.
+  bool boundaryAtBlockEnd = false;
+  // A preview's zero-padded segment and spectrum, sized once.
+  std::vector<float> segment;
+  Spectrum previewSpectrum;
 };
 
 }  // namespace kovalt

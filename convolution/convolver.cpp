@@ -1,5 +1,6 @@
 #include "convolver.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "fft_processor_zari.h"
@@ -8,7 +9,20 @@
 namespace kovalt {
 
 Convolver::Convolver(double sampleRate_, int blockSize_)
-    : sampleRate(sampleRate_), blockSize(static_cast<std::uint64_t>(static_cast<std::int64_t>(blockSize_))) {}
+    : sampleRate(sampleRate_),
+      blockSize(static_cast<std::uint64_t>(static_cast<std::int64_t>(blockSize_))),
+      engineBlock(engine_block_size(blockSize)) {}
+
+std::uint64_t Convolver::engine_block_size(std::uint64_t hostBound) {
+  constexpr std::uint64_t smallest = 64, largest = 1024;
+  if (hostBound == 0) return 0;
+  if (hostBound < smallest) return hostBound * ((smallest + hostBound - 1) / hostBound);
+  if (hostBound <= largest) return hostBound;
+  // A divisor keeps the host's whole blocks whole blocks of the engine.
+  for (std::uint64_t d = largest; d >= largest / 2; --d)
+    if (hostBound % d == 0) return d;
+  return largest;
+}
 
 bool Convolver::set_ir(const juce::AudioBuffer<float>& ir, double irSampleRate, int numOutputChannels) {
   // Longest input the resampler takes per step; oneshot feeds it the channel in such pieces.
@@ -46,18 +60,23 @@ void Convolver::process_block(juce::AudioBuffer<float>& buffer, int numChannels)
   const int ns = buffer.getNumSamples();
   if (cb == 0) return;  // the channel mapping divides by the channel count
 
-  output.setSize(cb, ns, false, false, true);
-  for (int ch = 0; ch < cb; ++ch) juce::FloatVectorOperations::clear(output.getWritePointer(ch), ns);
-
+  // Calls of any length, in pieces of at most one engine block (the output buffer's size).
+  const int piece = std::max(1, static_cast<int>(engineBlock));
   const std::uint64_t K = stages.size();
-  for (std::uint64_t c = 0; c < K; ++c) {
-    const std::uint64_t q = c * static_cast<std::uint64_t>(static_cast<std::int64_t>(numChannels)) / K;
-    int inChannel = static_cast<int>(static_cast<std::uint32_t>(q)) % cb;
-    if (inChannel < 0) inChannel += cb;
-    const int outChannel = static_cast<int>(c % static_cast<std::uint64_t>(cb));
-    for (auto& stage : stages[c]) stage->process_block(buffer, inChannel, output, outChannel);
+  for (int start = 0; start < ns; start += piece) {
+    const int n = std::min(piece, ns - start);
+    output.setSize(cb, n, false, false, true);
+    for (int ch = 0; ch < cb; ++ch) juce::FloatVectorOperations::clear(output.getWritePointer(ch), n);
+    const juce::AudioBuffer<float> in(buffer.getArrayOfWritePointers(), cb, start, n);
+    for (std::uint64_t c = 0; c < K; ++c) {
+      const std::uint64_t q = c * static_cast<std::uint64_t>(static_cast<std::int64_t>(numChannels)) / K;
+      int inChannel = static_cast<int>(static_cast<std::uint32_t>(q)) % cb;
+      if (inChannel < 0) inChannel += cb;
+      const int outChannel = static_cast<int>(c % static_cast<std::uint64_t>(cb));
+      for (auto& stage : stages[c]) stage->process_block(in, inChannel, output, outChannel);
+    }
+    for (int ch = 0; ch < cb; ++ch) buffer.copyFrom(ch, start, output, ch, 0, n);
   }
-  for (int ch = 0; ch < cb; ++ch) buffer.copyFrom(ch, 0, output, ch, 0, ns);
 }
 
 }  // namespace kovalt

@@ -25,6 +25,17 @@ public:
 
   Convolver(double sampleRate, int blockSize);
 
+  // The block the stages run on, chosen from the host's maximum block size: hosts announce a
+  // bound and then call with any number of samples up to it (often far fewer), or even more.
+  // The convolver serves every call without latency whatever its length, so the bound only
+  // sets the cost: up to 1024 the engine runs on the bound itself (the host's own block when it
+  // calls with whole blocks); above it on a divisor of the bound between 512 and 1024, or 1024,
+  // so that a host calling with 1024 or less under a large bound pays what whole blocks of
+  // 1024 cost; below 64 on the smallest multiple of the bound from 64 on, which keeps the
+  // partition plan (its graph grows with the number of blocks in the response) and the
+  // per-block overhead small. 0 for a bound of 0.
+  static std::uint64_t engine_block_size(std::uint64_t hostBound);
+
   // Installs an impulse response recorded at irSampleRate: every channel resampled to the
   // convolver's rate, gain-matched, partitioned by measured cost and convolved on the library's
   // FFT; the first channel's stages are copied until there are numOutputChannels lists. False,
@@ -44,6 +55,7 @@ public:
 
   double get_sample_rate() const { return sampleRate; }
   std::uint64_t get_block_size() const { return blockSize; }
+  std::uint64_t get_engine_block_size() const { return engineBlock; }
   const Partition_planer::Plan& get_plan() const { return partitionPlan; }
   std::size_t get_num_lists() const { return stages.size(); }
 
@@ -58,30 +70,35 @@ private:
 
   std::vector<Stage_list> stages;
   double sampleRate;
-  std::uint64_t blockSize;
+  std::uint64_t blockSize;  // the host's bound
+  std::uint64_t engineBlock;
   Partition_planer::Plan partitionPlan;
   Callback callback;
-  // The sum of the stages' outputs, reused across blocks so the render path does not allocate.
+  // The sum of the stages' outputs for up to one engine block of a call, reused so the render
+  // path does not allocate whatever the call's length.
   juce::AudioBuffer<float> output;
 };
 
 template <class FFT>
 bool Convolver::install_ir(const juce::AudioBuffer<float>& ir, double irSampleRate,
                            int numOutputChannels, const Resample& resample) {
-  if (!FFT::is_block_size_supported(blockSize)) return false;
+  // A negative block size, taken as unsigned, is no bound at all.
+  if (!FFT::is_block_size_supported(blockSize) ||
+      blockSize > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+    return false;
 
   const int J = ir.getNumChannels();
   const int M = ir.getNumSamples();
   const double exactLength = static_cast<double>(M) * sampleRate / irSampleRate;
   // A failed load has no channels or no rate; the length would come from a division by zero or
   // a NaN, and converting that to an integer is undefined.
-  if (J <= 0 || !(irSampleRate > 0) || !(exactLength >= 0) ||
+  if (J <= 0 || !(irSampleRate > 0) || !(sampleRate > 0) || !(exactLength >= 0) ||
       !(exactLength < static_cast<double>(std::numeric_limits<int>::max()))) {
     clear_ir();
     return false;
   }
   const int L = static_cast<int>(exactLength);
-  const std::uint64_t B = blockSize;
+  const std::uint64_t B = engineBlock;
 
   juce::AudioBuffer<float> resampled(J, L);
   {
@@ -165,7 +182,7 @@ bool Convolver::install_ir(const juce::AudioBuffer<float>& ir, double irSampleRa
   }
   if (callback) set_dynamic_ir_callback(callback);
 
-  output.setSize(static_cast<int>(stages.size()), static_cast<int>(B));
+  output.setSize(static_cast<int>(std::max<std::size_t>(stages.size(), 1)), static_cast<int>(B));
   return true;
 }
 

@@ -6,6 +6,8 @@
 #include <vx_utils/vx_utils.h>
 
 #include <iostream>
+#include <sstream>
+#include <string>
 
 namespace
 {
@@ -14,6 +16,30 @@ namespace
 constexpr float outputGain = 0.35481337f;
 
 std::pair<juce::AudioBuffer<float>, double> noImpulseResponse() { return { juce::AudioBuffer<float>(), 0.0 }; }
+
+// The host rates the plug-in serves. Its responses correct loudspeakers across the audible band,
+// which no lower rate carries; the preparation's work and memory grow with the rate (the
+// resampled response is a quarter of a second long), and past this bound a host rate is more
+// likely a fault than a studio's choice.
+constexpr double lowestRate = 8000.0;
+constexpr double highestRate = 768000.0;
+
+// The longest stretch of a host call processed at once: the wet and dry copies hold this much,
+// so a host's bound, however large, costs no more memory, and a call beyond it is processed in
+// pieces without allocating.
+constexpr int largestPiece = 8192;
+
+// Why the plug-in cannot run with these settings, or nothing when it can.
+std::string refusal (double sampleRate, int maximumBlockSize)
+{
+    std::ostringstream why;
+    if (! (sampleRate >= lowestRate && sampleRate <= highestRate))
+        why << "cannot run at a sample rate of " << sampleRate << " Hz (it serves " << lowestRate << " to "
+            << highestRate << " Hz)";
+    else if (maximumBlockSize <= 0)
+        why << "cannot run with a maximum block size of " << maximumBlockSize << " samples";
+    return why.str();
+}
 
 // Texts that would take the framework's JSON parser into undefined behaviour, which no saved
 // state can be: it recurses once per nesting level, so a few hundred thousand brackets run it off
@@ -92,28 +118,55 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSi
     // The render thread waits for the whole preparation; it never sees a half-built wet path.
     const juce::ScopedLock lock (processLock);
 
-    if (convolver == nullptr || convolver->get_sample_rate() != sampleRate
-        || convolver->get_block_size() != static_cast<std::uint64_t> (maximumBlockSize))
-        convolver = std::make_unique<WetConvolver> (sampleRate, maximumBlockSize);
-
-    auto [ir, irSampleRate] = getCurrentIR();
-    if (ir.getNumChannels() > 0 && ir.getNumSamples() > 0 && irSampleRate > 0.0)
+    // Settings it cannot serve leave it as released: blocks pass through untouched, and a later
+    // preparation with usable settings starts afresh.
+    const auto why = refusal (sampleRate, maximumBlockSize);
+    if (! why.empty())
     {
-        convolver->set_ir (ir, irSampleRate, getTotalNumOutputChannels());
-    }
-    else
-    {
-        // Without a response the engine's resampled length is not defined (0/0); a fresh engine
-        // that never got one keeps the wet path silent and the dry path undelayed instead of
-        // going on with the previous response.
-        convolver = std::make_unique<WetConvolver> (sampleRate, maximumBlockSize);
+        convolver.reset();
+        std::cerr << "Zorv Velmora: " << why << "; the audio passes through unprocessed" << std::endl;
+        return;
     }
 
-    dryDelay.setDelay (convolver->irLength / 2);
+    // Nothing may leave towards the host, which would end with it: a preparation that fails
+    // (memory, or a library's refusal) leaves the plug-in passing audio through.
+    try
+    {
+        if (convolver == nullptr || convolver->get_sample_rate() != sampleRate
+            || convolver->get_block_size() != static_cast<std::uint64_t> (maximumBlockSize))
+            convolver = std::make_unique<WetConvolver> (sampleRate, maximumBlockSize);
 
-    const auto channels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
-    wet.setSize (channels, maximumBlockSize, false, false, true);
-    dry.setSize (channels, maximumBlockSize, false, false, true);
+        auto [ir, irSampleRate] = getCurrentIR();
+        if (ir.getNumChannels() > 0 && ir.getNumSamples() > 0 && irSampleRate > 0.0)
+        {
+            convolver->set_ir (ir, irSampleRate, getTotalNumOutputChannels());
+        }
+        else
+        {
+            // Without a response the engine's resampled length is not defined (0/0); a fresh
+            // engine that never got one keeps the wet path silent and the dry path undelayed
+            // instead of going on with the previous response.
+            convolver = std::make_unique<WetConvolver> (sampleRate, maximumBlockSize);
+        }
+
+        dryDelay.setDelay (convolver->irLength / 2);
+
+        const auto channels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
+        pieceLength = juce::jmin (maximumBlockSize, largestPiece);
+        wet.setSize (channels, pieceLength, false, false, true);
+        dry.setSize (channels, pieceLength, false, false, true);
+    }
+    catch (const std::exception& e)
+    {
+        convolver.reset();
+        std::cerr << "Zorv Velmora: the preparation failed (" << e.what() << "); the audio passes through unprocessed"
+                  << std::endl;
+    }
+    catch (...)
+    {
+        convolver.reset();
+        std::cerr << "Zorv Velmora: the preparation failed; the audio passes through unprocessed" << std::endl;
+    }
 }
 
 void VelmoraAudioProcessor::releaseResources()
@@ -131,35 +184,62 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     const juce::ScopedLock lock (processLock);
 
-    if (convolver == nullptr || hardBypass.load())
+    // A call without samples (hosts send them) has no fade to carry a switch of processing: the
+    // next call with samples does.
+    if (convolver == nullptr || hardBypass.load() || n == 0)
         return;
 
     const auto channels = buffer.getNumChannels();
-    wet.makeCopyOf (buffer, true);
-    dry.makeCopyOf (buffer, true);
-
-    convolver->process_block (wet, channels);
-    dryDelay.process (dry);
-
     const bool now = processingEnabled.load();
-    const bool before = lastProcessingEnabled;
-    if (now == before)
+    const bool fade = now != lastProcessingEnabled;
+    // One block of linear cross-fade when processing was switched, over the whole call; the
+    // gains of the two paths sum to 1. Each gain steps on from the previous sample's.
+    const float wetFrom = now ? 0.0f : 1.0f;
+    const float wetStep = ((1.0f - wetFrom) - wetFrom) / static_cast<float> (juce::jmax (n, 1));
+    const float dryStep = (wetFrom - (1.0f - wetFrom)) / static_cast<float> (juce::jmax (n, 1));
+    float wetGain = wetFrom, dryGain = 1.0f - wetFrom;
+
+    // Both paths take a call of any length, so the wet and dry signals stay in step whatever
+    // the host's calls; a call longer than the copies is processed in pieces.
+    for (int start = 0; start < n; start += pieceLength)
     {
-        const auto& source = now ? wet : dry;
-        for (int ch = 0; ch < channels; ++ch)
-            buffer.copyFrom (ch, 0, source, ch, 0, n);
-    }
-    else
-    {
-        // One block of linear cross-fade; the gains of the two paths sum to 1.
-        const float wetFrom = now ? 0.0f : 1.0f;
-        const float wetTo = 1.0f - wetFrom;
-        buffer.clear();
+        const int length = juce::jmin (pieceLength, n - start);
+        wet.setSize (channels, length, false, false, true);
+        dry.setSize (channels, length, false, false, true);
         for (int ch = 0; ch < channels; ++ch)
         {
-            buffer.addFromWithRamp (ch, 0, wet.getReadPointer (ch), n, wetFrom, wetTo);
-            buffer.addFromWithRamp (ch, 0, dry.getReadPointer (ch), n, wetTo, wetFrom);
+            wet.copyFrom (ch, 0, buffer, ch, start, length);
+            dry.copyFrom (ch, 0, buffer, ch, start, length);
         }
+
+        convolver->process_block (wet, channels);
+        dryDelay.process (dry);
+
+        if (! fade)
+        {
+            const auto& source = now ? wet : dry;
+            for (int ch = 0; ch < channels; ++ch)
+                buffer.copyFrom (ch, start, source, ch, 0, length);
+            continue;
+        }
+        float w = wetGain, d = dryGain;
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const float* x = wet.getReadPointer (ch);
+            const float* y = dry.getReadPointer (ch);
+            float* out = buffer.getWritePointer (ch, start);
+            w = wetGain;
+            d = dryGain;
+            for (int i = 0; i < length; ++i, w += wetStep, d += dryStep)
+            {
+                float mixed = 0.0f;
+                mixed += x[i] * w;
+                mixed += y[i] * d;
+                out[i] = mixed;
+            }
+        }
+        wetGain = w;
+        dryGain = d;
     }
     lastProcessingEnabled = now;
 

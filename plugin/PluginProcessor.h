@@ -60,9 +60,10 @@ private:
     juce::CriticalSection processLock;
     std::unique_ptr<WetConvolver> convolver;
     SimpleMultichannelDelay dryDelay;
-    // The wet and dry copies of a block, sized at preparation so that blocks up to the maximum
-    // size are copied without allocating on the render thread.
+    // The wet and dry copies of up to pieceLength samples of a call, sized at preparation so that
+    // calls of any length are processed without allocating on the render thread.
     juce::AudioBuffer<float> wet, dry;
+    int pieceLength = 1;
     bool lastProcessingEnabled = true;
     // Lets an editor update posted from another thread find out whether this processor still
     // exists when the message thread gets to it (both the check and the destruction happen there).

@@ -13,6 +13,7 @@ the fonts in resources/fonts).
 """
 import math
 import pathlib
+import re
 import struct
 
 from fontTools.pens.svgPathPen import SVGPathPen
@@ -20,6 +21,9 @@ from fontTools.pens.transformPen import TransformPen
 from fontTools.ttLib import TTFont
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
+# The about screen shows the project's version, as the top CMakeLists.txt declares it; the
+# drawing also names it in a comment, which the UI tests compare with the build's version.
+VERSION = re.search(r"project\(ZorvVelmora VERSION ([0-9.]+)", (ROOT / "CMakeLists.txt").read_text()).group(1)
 ORIGIN_X, ORIGIN_Y = -348.555, 438.14   # user-space point shown at the editor's top left
 WIDTH, HEIGHT = 698, 314
 
@@ -270,6 +274,7 @@ def build():
     svg = Svg()
     vb = f"{num(ORIGIN_X)} {num(ORIGIN_Y)} {WIDTH} {HEIGHT}"
     svg.add('<?xml version="1.0" encoding="UTF-8"?>')
+    svg.add(f"<!-- Zorv Velmora {VERSION}: the editor's artwork, drawn by tools/make_artwork.py -->")
     svg.add(f'<svg xmlns="http://www.w3.org/2000/svg" version="1.1" viewBox="{vb}">')
     svg.add("<defs>")
     svg.add(f'<linearGradient id="backdrop-shade" gradientUnits="userSpaceOnUse" x1="0" y1="{num(uy(0))}" x2="0" y2="{num(uy(HEIGHT))}">'
@@ -359,7 +364,7 @@ def build():
     label(svg, "VELMORA", 50, 70, 24, TEXT, "thin", 2.4)
     about = (
         ("Phase correction for the Kelm X4, X6, X8 and X9 studio monitors.", TEXT, "light", 12),
-        ("Each of 24 measured filters straightens the phase of one loudspeaker model, one", DIM, "light", 10.5),
+        ("Each of 24 modelled filters straightens the phase of one loudspeaker model, one", DIM, "light", 10.5),
         ("bass alignment and one phase target; the signal is convolved with it at the host's", DIM, "light", 10.5),
         ("sample rate, and the dry path stays in step so switching never clicks.", DIM, "light", 10.5),
         ("", DIM, "light", 10.5),
@@ -372,7 +377,7 @@ def build():
         y += 20 if size > 11 else 17
     label(svg, "Typefaces: Inter (SIL Open Font License 1.1), DejaVu Sans Mono.", 52, 262, 8.5, FAINT, "light", 0.3)
     label(svg, "KELM X-SERIES STUDIO MONITORS", 32, 302, 8, FAINT, "medium", 1.6)
-    label(svg, "VERSION 1.0", 666, 302, 8, FAINT, "medium", 1.6, anchor="end")
+    label(svg, f"VERSION {VERSION}", 666, 302, 8, FAINT, "medium", 1.6, anchor="end")
     svg.close()
 
     svg.add("</svg>")

@@ -20,5 +20,8 @@
 #include "core/fill_copy_api.h"
 #include "core/vector_api.h"
 #include "dft/dft_api.h"
+#include "dft/dft_radix1113_api.h"
 #include "vm/sincos_api.h"
 #include "fft/fft_api.h"
+#include "dft/real_odd_api.h"
+#include "dft/dft_split_api.h"

@@ -26,12 +26,13 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 TEST(Convolver, RenderPathDoesNotAllocate) {
-  constexpr int B = 32;
+  constexpr int B = 64;
   conv_test::Cost_model().fill(conv_test::Reference_fft::get_name(), B);
-  for (int n : {B, B / 4}) {
+  // Whole blocks, calls that end inside a block, and calls longer than the bound.
+  for (int n : {B, B / 4, 3 * B + 5}) {
     SCOPED_TRACE("calls of " + std::to_string(n));
     kovalt::Convolver convolver(48000, B);
-    juce::AudioBuffer<float> ir(1, B * 200);
+    juce::AudioBuffer<float> ir(1, B * 100);
     for (int i = 0; i < ir.getNumSamples(); ++i) ir.setSample(0, i, 1.0f / static_cast<float>(i + 1));
     {
       conv_test::Capture out(std::cout), log(std::clog);
@@ -43,10 +44,10 @@ TEST(Convolver, RenderPathDoesNotAllocate) {
     ASSERT_GE(convolver.get_plan().blocks.size(), 3u) << "deferred jobs in several stages";
     juce::AudioBuffer<float> block(2, n);
     allocations = 0;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 200; ++i) {
       for (int c = 0; c < 2; ++c)
         for (int s = 0; s < n; ++s) block.setSample(c, s, static_cast<float>((i * n + s) % 7) - 3.0f);
-      counting = i >= 8;  // FIFOs and histories reach their size in the first blocks
+      counting = true;  // every buffer is sized by the installation
       convolver.process_block(block, 2);
       counting = false;
     }

@@ -57,20 +57,24 @@ bool install(kovalt::Convolver& convolver, const juce::AudioBuffer<float>& ir, d
   return convolver.install_ir<FFT>(ir, rate, outputs, resample);
 }
 
-// Runs a whole signal through the convolver in calls of n samples.
+// Runs a whole signal through the convolver in calls of n samples, or for n = 0 of pseudo-random
+// lengths from 1 to 2B + 3.
 juce::AudioBuffer<float> run(kovalt::Convolver& convolver, const juce::AudioBuffer<float>& x, int n) {
   juce::AudioBuffer<float> y(x.getNumChannels(), x.getNumSamples());
-  juce::AudioBuffer<float> block(x.getNumChannels(), n);
-  for (int pos = 0; pos + n <= x.getNumSamples(); pos += n) {
-    for (int c = 0; c < x.getNumChannels(); ++c) block.copyFrom(c, 0, x, c, pos, n);
+  int pos = 0;
+  const int B = static_cast<int>(convolver.get_block_size());
+  for (const int k : conv_test::call_lengths(x.getNumSamples(), n, 2 * B + 3, 9)) {
+    juce::AudioBuffer<float> block(x.getNumChannels(), k);
+    for (int c = 0; c < x.getNumChannels(); ++c) block.copyFrom(c, 0, x, c, pos, k);
     convolver.process_block(block, block.getNumChannels());
-    for (int c = 0; c < x.getNumChannels(); ++c) y.copyFrom(c, pos, block, c, 0, n);
+    for (int c = 0; c < x.getNumChannels(); ++c) y.copyFrom(c, pos, block, c, 0, k);
+    pos += k;
   }
   return y;
 }
 
 // The output against the direct convolution in double with the response's channel for each
-// output channel, delayed by the re-blocking lag.
+// output channel: no latency, whatever the calls' lengths.
 struct Case {
   int B, n, irChannels, outputs, irLength, blocks;
   std::size_t runs;  // at least this many runs of partitions under the test cost model
@@ -81,7 +85,7 @@ class ConvolverOutput : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ConvolverOutput, EqualsDirectConvolution) {
   const Case k = GetParam();
-  conv_test::Cost_model().fill(Reference_fft::get_name(), static_cast<std::uint64_t>(k.B));
+  conv_test::Cost_model().fill(Reference_fft::get_name(), kovalt::Convolver::engine_block_size(k.B));
   kovalt::Convolver convolver(48000, k.B);
   const auto ir = noise_buffer(k.irChannels, k.irLength, 11, true);
   ASSERT_TRUE(k.library_mad ? install<Library_mad_fft>(convolver, ir, 48000, k.outputs)
@@ -92,13 +96,12 @@ TEST_P(ConvolverOutput, EqualsDirectConvolution) {
 
   const auto x = noise_buffer(k.outputs, k.blocks * k.B, 12, false);
   const auto y = run(convolver, x, k.n);
-  const int lag = k.B - k.n;  // n divides B in every case
   for (int c = 0; c < k.outputs; ++c) {
     SCOPED_TRACE("channel " + std::to_string(c));
     const auto want = conv_test::direct_convolution(channel(x, c), channel(ir, c % k.irChannels));
     double worst = 0, peak = 0;
     for (int t = 0; t < x.getNumSamples(); ++t) {
-      const double w = t >= lag ? want[static_cast<std::size_t>(t - lag)] : 0.0;
+      const double w = want[static_cast<std::size_t>(t)];
       worst = std::max(worst, std::abs(y.getSample(c, t) - w));
       peak = std::max(peak, std::abs(w));
     }
@@ -107,20 +110,23 @@ TEST_P(ConvolverOutput, EqualsDirectConvolution) {
 }
 
 const Case cases[] = {
-    // B, n, IR channels, outputs, IR length, blocks run, runs, library multiply-add
-    {32, 32, 1, 2, 32 * 200 + 5, 230, 3, false},  // several runs of growing partitions
-    {32, 8, 2, 2, 32 * 24, 40, 2, false},         // shorter calls than the block
-    {48, 48, 2, 2, 48 * 12 + 7, 20, 2, false},    // not a power of two
+    // B (the host's bound), n (0: random calls up to 2B + 3), IR channels, outputs, IR length,
+    // blocks of B run, runs of partitions at least, library multiply-add
+    {64, 64, 1, 2, 64 * 200 + 5, 230, 3, false},  // several runs of growing partitions
+    {64, 0, 1, 2, 64 * 200 + 5, 230, 3, false},   // the same in calls of any length
+    {32, 8, 2, 2, 64 * 24, 80, 2, false},         // an engine block of 64 under a bound of 32
+    {96, 96, 2, 2, 96 * 12 + 7, 20, 2, false},    // not a power of two
     {100, 25, 1, 1, 100 * 9 + 33, 14, 1, false},
     {256, 256, 1, 2, 256 * 5 + 1, 8, 1, false},
     {1000, 500, 2, 2, 2500, 5, 1, false},
-    {4096, 4096, 1, 2, 6000, 4, 1, false},
-    {32, 32, 1, 2, 32 * 200 + 5, 230, 3, true},
-    {48, 16, 2, 2, 48 * 12 + 7, 20, 2, true},
+    {4096, 4096, 1, 2, 6000, 4, 1, false},        // engine blocks of 1024
+    {64, 64, 1, 2, 64 * 200 + 5, 230, 3, true},
+    {96, 0, 2, 2, 96 * 12 + 7, 20, 2, true},
 };
 INSTANTIATE_TEST_SUITE_P(Convolver, ConvolverOutput, ::testing::ValuesIn(cases), [](const auto& info) {
   const Case& k = info.param;
-  return "B" + std::to_string(k.B) + "_n" + std::to_string(k.n) + "_ir" + std::to_string(k.irChannels) +
+  return "B" + std::to_string(k.B) + (k.n > 0 ? "_n" + std::to_string(k.n) : std::string("_random")) + "_ir" +
+         std::to_string(k.irChannels) +
          "_out" + std::to_string(k.outputs) + (k.library_mad ? "_library" : "");
 });
 
@@ -208,18 +214,33 @@ TEST(Convolver, ResampledLength) {
   }
 }
 
+// The engine's block for a host's bound: the bound itself from 64 to 1024; a divisor from 512 to
+// 1024 of a larger bound (its whole blocks stay whole engine blocks), else 1024; the smallest
+// multiple from 64 on of a smaller one. Calls of 1024 under a bound of 8192 run as whole blocks.
+TEST(Convolver, EngineBlockFollowsTheHostsBound) {
+  const std::uint64_t rows[][2] = {{0, 0},       {1, 64},      {32, 64},     {48, 96},    {63, 126},
+                                   {64, 64},     {441, 441},   {1024, 1024}, {1500, 750}, {2048, 1024},
+                                   {3000, 1000}, {8192, 1024}, {1031, 1024}, {65536, 1024}};
+  for (const auto& row : rows) {
+    EXPECT_EQ(kovalt::Convolver::engine_block_size(row[0]), row[1]) << "bound " << row[0];
+    kovalt::Convolver convolver(48000, static_cast<int>(row[0]));
+    EXPECT_EQ(convolver.get_block_size(), row[0]);
+    EXPECT_EQ(convolver.get_engine_block_size(), row[1]);
+  }
+}
+
 // A second installation restarts the convolution: nothing of the earlier input comes out.
 TEST(Convolver, InstallingAgainDiscardsTheHistory) {
-  conv_test::Cost_model().fill(Reference_fft::get_name(), 32);
-  const auto ir = noise_buffer(1, 32 * 10, 6, true);
-  kovalt::Convolver used(48000, 32), fresh(48000, 32);
+  conv_test::Cost_model().fill(Reference_fft::get_name(), 64);
+  const auto ir = noise_buffer(1, 64 * 10, 6, true);
+  kovalt::Convolver used(48000, 64), fresh(48000, 64);
   ASSERT_TRUE(install(used, ir, 48000, 2));
-  run(used, noise_buffer(2, 32 * 7, 7, false), 32);
+  run(used, noise_buffer(2, 64 * 7, 7, false), 64);
   ASSERT_TRUE(install(used, ir, 48000, 2));
   ASSERT_TRUE(install(fresh, ir, 48000, 2));
-  const auto x = noise_buffer(2, 32 * 14, 8, false);
-  const auto a = run(used, x, 32);
-  const auto b = run(fresh, x, 32);
+  const auto x = noise_buffer(2, 64 * 14, 8, false);
+  const auto a = run(used, x, 64);
+  const auto b = run(fresh, x, 64);
   for (int c = 0; c < 2; ++c) EXPECT_EQ(channel(a, c), channel(b, c));
 }
 

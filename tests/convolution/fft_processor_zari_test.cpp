@@ -189,8 +189,9 @@ TEST(FftProcessorZari, CopyOwnsItsTransform) {
 // build on them. It then transforms to silence instead of running a transform setup that was
 // never initialised, and leaves nothing of earlier data in its outputs.
 TEST(FftProcessorZari, RefusedLengthGivesSilence) {
-  // Odd real lengths with a mixed-radix plan wait for the real odd-length engine; even ones whose
-  // chirp-z inner length is a power of two wait for the power-of-two route.
+  // Lengths the library once refused (odd with a mixed-radix plan; even with a power-of-two
+  // chirp-z inner length). It serves them all now and refuses only lengths whose buffers take
+  // GiBs, so on such a library the test skips.
   std::uint64_t L = 0;
   for (std::uint64_t candidate : {105u, 202u, 2018u})
     if (!served(candidate)) {

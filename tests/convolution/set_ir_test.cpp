@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "convolver.h"
@@ -44,7 +45,7 @@ bool install(kovalt::Convolver& convolver, const juce::AudioBuffer<float>& ir, d
 }
 
 struct Case {
-  int B, n;  // block size, samples per call (n divides B)
+  int B, n;  // the host's bound, samples per call
   int irChannels, outputs, irLength;
   double irRate, rate;
 };
@@ -64,7 +65,7 @@ TEST_P(SetIrOutput, EqualsDirectConvolutionWithTheResampledResponse) {
 
   // Long enough to pass the whole response and reach every stage's later partitions.
   const int blocks = static_cast<int>(convolver.irLength) / k.B + 4;
-  const auto x = noise_buffer(k.outputs, blocks * k.B, 22, false);
+  const auto x = noise_buffer(k.outputs, (blocks * k.B + k.n - 1) / k.n * k.n, 22, false);
   juce::AudioBuffer<float> y(k.outputs, x.getNumSamples()), block(k.outputs, k.n);
   for (int pos = 0; pos < x.getNumSamples(); pos += k.n) {
     for (int c = 0; c < k.outputs; ++c) block.copyFrom(c, 0, x, c, pos, k.n);
@@ -72,7 +73,6 @@ TEST_P(SetIrOutput, EqualsDirectConvolutionWithTheResampledResponse) {
     for (int c = 0; c < k.outputs; ++c) y.copyFrom(c, pos, block, c, 0, k.n);
   }
 
-  const int lag = k.B - k.n;  // the re-blocking of shorter calls
   for (int c = 0; c < k.outputs; ++c) {
     SCOPED_TRACE("channel " + std::to_string(c));
     const auto h = resampled_response(ir, c % k.irChannels, k.irRate, k.rate);
@@ -80,7 +80,7 @@ TEST_P(SetIrOutput, EqualsDirectConvolutionWithTheResampledResponse) {
     double worst = 0, peak = 0;
     int at = 0;
     for (int t = 0; t < x.getNumSamples(); ++t) {
-      const double w = t >= lag ? want[static_cast<std::size_t>(t - lag)] : 0.0;
+      const double w = want[static_cast<std::size_t>(t)];
       if (std::abs(y.getSample(c, t) - w) > worst) worst = std::abs(y.getSample(c, t) - w), at = t;
       peak = std::max(peak, std::abs(w));
     }
@@ -102,6 +102,8 @@ const Case cases[] = {
     {3000, 3000, 2, 2, 12000, 96000, 48000},
     {256, 256, 1, 2, 12000, 96000, 48000},
     {1024, 512, 2, 2, 12000, 96000, 48000},
+    {8192, 1024, 1, 2, 12000, 96000, 48000},  // far below the bound
+    {512, 700, 2, 2, 6000, 96000, 44100},     // beyond it
     {4096, 4096, 1, 2, 12000, 96000, 48000},
 };
 INSTANTIATE_TEST_SUITE_P(Convolver, SetIrOutput, ::testing::ValuesIn(cases), [](const auto& info) {
@@ -110,6 +112,44 @@ INSTANTIATE_TEST_SUITE_P(Convolver, SetIrOutput, ::testing::ValuesIn(cases), [](
          std::to_string(k.outputs) + "_" + std::to_string(static_cast<int>(k.irRate)) + "to" +
          std::to_string(static_cast<int>(k.rate));
 });
+
+// A host's cycles split anywhere give the output of whole blocks, to rounding: pseudo-random call
+// lengths (beyond the bound too) and calls of 1024 under a bound of 8192, on the library's
+// transforms and resampler, and calls of one sample.
+TEST(ConvolverSetIr, SplitCallsGiveTheOutputOfWholeBlocks) {
+  const struct {
+    int B;
+    int n;  // 0: random lengths from 1 to 2B + 3
+  } rows[] = {{512, 0}, {8192, 1024}, {8192, 0}, {64, 1}};
+  const auto ir = noise_buffer(1, 24000, 30, true);
+  for (const auto& row : rows) {
+    SCOPED_TRACE("bound " + std::to_string(row.B) + ", calls " + std::to_string(row.n));
+    kovalt::Convolver whole(48000, row.B), split(48000, row.B);
+    ASSERT_TRUE(install(whole, ir, 96000, 2));
+    ASSERT_TRUE(install(split, ir, 96000, 2));
+    const auto x = noise_buffer(2, 20000, 31, false);
+    juce::AudioBuffer<float> a(2, x.getNumSamples()), b(2, x.getNumSamples());
+    for (const auto& [convolver, y, n] : {std::make_tuple(&whole, &a, row.B), std::make_tuple(&split, &b, row.n)}) {
+      int pos = 0;
+      for (const int k : conv_test::call_lengths(x.getNumSamples(), n, 2 * row.B + 3, 32)) {
+        juce::AudioBuffer<float> block(2, k);
+        for (int c = 0; c < 2; ++c) block.copyFrom(c, 0, x, c, pos, k);
+        convolver->process_block(block, 2);
+        for (int c = 0; c < 2; ++c) y->copyFrom(c, pos, block, c, 0, k);
+        pos += k;
+      }
+    }
+    for (int c = 0; c < 2; ++c) {
+      double diff = 0, energy = 0;
+      for (int t = 0; t < x.getNumSamples(); ++t) {
+        diff += std::pow(static_cast<double>(a.getSample(c, t)) - b.getSample(c, t), 2);
+        energy += std::pow(static_cast<double>(a.getSample(c, t)), 2);
+      }
+      EXPECT_GT(energy, 1.0);
+      EXPECT_LE(std::sqrt(diff / energy), 1e-6) << "channel " << c;
+    }
+  }
+}
 
 // What set_ir writes: one gain line per channel on the log stream; the plan, the list count and
 // the energy of each channel's installed response on the output stream.

@@ -146,39 +146,51 @@ TEST(ConvolutionStage, TinyBlocks) {
   }
 }
 
-// Re-blocking: host calls of n samples against blocks of B. Calls that find no full output
-// block leave the output untouched, and the output lags by what they held back. Calls of more
-// than B samples process every full block, so the input queue cannot grow without end.
-// With B = 512 and n = 300 the second call hands back a block early (lag 300), the third
-// nothing; from the fourth on the lag is 600.
-struct Reblocking {
-  std::uint64_t B, n, lag, settled;
+// Host calls of any length against blocks of B: the output of every call is the convolution
+// up to that call's last sample, with no latency, whatever the calls' lengths. A stage whose
+// boundary needs the block's own input (offset 0: the head, N = B, or a tight stage, N > B)
+// convolves the partly filled block; a stage with offset >= B (partitions at least N into the
+// response, as the convolver places them) runs its boundary as soon as its segment is
+// complete. Calls shorter than B, straddling blocks, longer than B, and of 1 sample.
+struct Split {
+  std::uint64_t N, offset, B, P;
+  int calls;  // samples per call; 0 for pseudo-random lengths from 1 to 3B
 };
 
-class StageReblocking : public ::testing::TestWithParam<Reblocking> {};
+class StageCalls : public ::testing::TestWithParam<Split> {};
 
-TEST_P(StageReblocking, OutputIsTheInputDelayedByTheLag) {
-  const auto [B, n, lag, settled] = GetParam();
-  Stage stage(B, 0, B);
-  std::vector<float> identity(B, 0.0f);
-  identity[0] = 1.0f;
-  add_partitions(stage, identity, B);
-  const std::vector<float> x = noise(40 * n, 6);
-  const auto y = run(stage, x, n);
-  std::vector<double> want(y.size(), 0.0);
-  for (std::size_t t = lag; t < want.size(); ++t) want[t] = x[t - lag];
-  expect_close(std::vector<float>(y.begin() + static_cast<std::ptrdiff_t>(settled), y.end()),
-               std::vector<double>(want.begin() + static_cast<std::ptrdiff_t>(settled), want.end()), 1e-6);
+TEST_P(StageCalls, OutputIsTheConvolutionWithoutLatency) {
+  const Split k = GetParam();
+  Stage stage(k.N, k.offset, k.B);
+  const std::vector<float> h = noise(k.P * k.N, 6, 0.5f);
+  add_partitions(stage, h, k.N);
+  // The stage's first partition lies offset + N - B into the response.
+  std::vector<float> placed(k.offset + k.N - k.B, 0.0f);
+  placed.insert(placed.end(), h.begin(), h.end());
+
+  const std::vector<float> x = noise((k.P + 3) * k.N + k.offset + 5, 7);
+  std::vector<float> y;
+  std::size_t pos = 0;
+  for (const int n : conv_test::call_lengths(static_cast<int>(x.size()), k.calls, static_cast<int>(3 * k.B), 8)) {
+    const std::vector<float> slice(x.begin() + static_cast<std::ptrdiff_t>(pos),
+                                   x.begin() + static_cast<std::ptrdiff_t>(pos) + n);
+    const auto out = run(stage, slice, static_cast<std::size_t>(n));
+    y.insert(y.end(), out.begin(), out.end());
+    pos += static_cast<std::size_t>(n);
+  }
+  expect_close(y, conv_test::direct_convolution(x, placed), 2e-5);
 }
 
-const Reblocking reblocking[] = {
-    {64, 64, 0, 0}, {8, 4, 4, 0}, {96, 32, 64, 0}, {512, 300, 600, 900},
-    {64, 100, 100, 0}, {64, 192, 0, 0}, {64, 640, 0, 0},
+const Split splits[] = {
+    {64, 0, 64, 3, 64},  {64, 0, 64, 3, 17}, {64, 0, 64, 3, 100}, {64, 0, 64, 3, 0}, {64, 0, 64, 2, 1},
+    {64, 0, 16, 2, 5},   {64, 0, 16, 2, 0},  {64, 32, 32, 3, 7},  {64, 32, 32, 3, 0}, {64, 32, 32, 3, 96},
+    {128, 384, 64, 2, 0},
 };
-INSTANTIATE_TEST_SUITE_P(ConvolutionStage, StageReblocking, ::testing::ValuesIn(reblocking),
-                         [](const auto& info) {
-                           return "B" + std::to_string(info.param.B) + "_n" + std::to_string(info.param.n);
-                         });
+INSTANTIATE_TEST_SUITE_P(ConvolutionStage, StageCalls, ::testing::ValuesIn(splits), [](const auto& info) {
+  const Split& k = info.param;
+  return "N" + std::to_string(k.N) + "_offset" + std::to_string(k.offset) + "_B" + std::to_string(k.B) + "_" +
+         (k.calls > 0 ? "calls" + std::to_string(k.calls) : std::string("random"));
+});
 
 TEST(ConvolutionStage, FreshCopyProcessesLikeTheOriginal) {
   constexpr std::uint64_t B = 16, N = 2 * B;

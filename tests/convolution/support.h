@@ -2,9 +2,11 @@
 #ifndef VELMORA_TESTS_CONVOLUTION_SUPPORT_H
 #define VELMORA_TESTS_CONVOLUTION_SUPPORT_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,6 +60,20 @@ inline std::vector<double> direct_convolution(const std::vector<float>& x, const
     y[t] = acc;
   }
   return y;
+}
+
+// Host call lengths that add up to `total`: `n` each (the last call takes what is left), or for
+// n = 0 pseudo-random lengths from 1 to `longest`, as hosts that split their cycles send them.
+inline std::vector<int> call_lengths(int total, int n, int longest = 0, unsigned seed = 1) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> d(1, std::max(longest, 1));
+  std::vector<int> calls;
+  for (int done = 0; done < total;) {
+    const int k = std::min(total - done, n > 0 ? n : d(rng));
+    calls.push_back(k);
+    done += k;
+  }
+  return calls;
 }
 
 }  // namespace conv_test

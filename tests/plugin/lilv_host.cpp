@@ -1,10 +1,17 @@
 // A small LV2 host on lilv, the library Linux hosts use: loads the plug-in's bundle with the
 // features a DAW offers (urid:map, options, bounded block length), restores a state through the
-// plug-in's state interface, renders a WAV file block by block, then saves the state, carries it
+// plug-in's state interface, renders a WAV file call by call, then saves the state, carries it
 // through lilv's own serialisation into a second instance and saves it again.
 //
 // usage: velmora_lilv_host --bundle DIR --uri URI --input IN.wav --output OUT.wav --block N
+//                          [--calls N | --calls random:MAX[:SEED]] [--whole-output FILE]
 //                          [--state JSON] [--state-out FILE]
+// --block is the maximum block length the host announces. By default it calls with that many
+// frames (the last call takes what is left); --calls N calls with N frames and announces N as the
+// nominal block length, as a DAW that prepares for a large bound and runs smaller cycles does;
+// random:MAX calls with pseudo-random lengths from 1 to MAX (which may exceed the bound), as a
+// host that splits its cycles does. --whole-output renders the input again, through a fresh
+// instance of the same process (so the same partition plan), in calls of --block frames.
 // Prints "state: <json>" and "restored state: <json>"; exits 1 when they differ.
 
 #include <lilv/lilv.h>
@@ -23,6 +30,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -112,7 +120,8 @@ const void* retrieveState (LV2_State_Handle handle, uint32_t key, size_t* size, 
 class Host
 {
 public:
-    Host (const std::string& bundle, const std::string& uri, double rateIn, int blockIn) : rate (rateIn), block (blockIn)
+    Host (const std::string& bundle, const std::string& uri, double rateIn, int blockIn, int nominalIn)
+        : rate (rateIn), block (blockIn), nominalBlockLength (nominalIn)
     {
         mapFeatureData = { this, [] (LV2_URID_Map_Handle h, const char* u) { return static_cast<Host*> (h)->urids.map (u); } };
         unmapFeatureData = { this, [] (LV2_URID_Unmap_Handle h, LV2_URID id) { return static_cast<Host*> (h)->urids.unmap (id); } };
@@ -120,8 +129,11 @@ public:
         options = {
             { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), urids.map (LV2_ATOM__Int), &blockLength },
             { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), urids.map (LV2_ATOM__Int), &minBlockLength },
-            { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
         };
+        if (nominalBlockLength > 0)
+            options.push_back ({ LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__nominalBlockLength), sizeof (int32_t),
+                                 urids.map (LV2_ATOM__Int), &nominalBlockLength });
+        options.push_back ({ LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr });
         featureList = { { LV2_URID__map, &mapFeatureData },
                         { LV2_URID__unmap, &unmapFeatureData },
                         { LV2_OPTIONS__options, options.data() },
@@ -249,12 +261,13 @@ public:
         return saveJson (to);
     }
 
-    void run (Instance& i, std::vector<std::vector<float>>& in, std::vector<std::vector<float>>& out, uint32_t n)
+    // Runs n frames from frame `at` of whole-signal channels.
+    void run (Instance& i, std::vector<std::vector<float>>& in, std::vector<std::vector<float>>& out, std::size_t at, uint32_t n)
     {
         for (std::size_t c = 0; c < i.audioIn.size(); ++c)
-            lilv_instance_connect_port (i.instance, i.audioIn[c], in[std::min (c, in.size() - 1)].data());
+            lilv_instance_connect_port (i.instance, i.audioIn[c], in[std::min (c, in.size() - 1)].data() + at);
         for (std::size_t c = 0; c < i.audioOut.size(); ++c)
-            lilv_instance_connect_port (i.instance, i.audioOut[c], out[c].data());
+            lilv_instance_connect_port (i.instance, i.audioOut[c], out[c].data() + at);
         for (auto p : i.atomIn)
         {
             auto* seq = reinterpret_cast<LV2_Atom_Sequence*> (i.atoms[p].data());
@@ -281,6 +294,7 @@ private:
     LV2_URID_Unmap unmapFeatureData {};
     int32_t blockLength = 0;
     int32_t minBlockLength = 0;
+    int32_t nominalBlockLength = 0;
     std::vector<LV2_Options_Option> options;
     std::vector<LV2_Feature> featureList;
     std::vector<const LV2_Feature*> features;
@@ -288,6 +302,55 @@ private:
     const LilvPlugin* plugin = nullptr;
     LV2_URID stateKey = 0;
 };
+
+// The frame counts of the calls that render `total` frames: `fixed` each, or pseudo-random ones
+// from 1 to `longest`; the last call takes what is left.
+std::vector<uint32_t> callLengths (std::size_t total, uint32_t fixed, uint32_t longest, unsigned seed)
+{
+    std::mt19937 rng (seed);
+    std::uniform_int_distribution<uint32_t> d (1, std::max (longest, 1u));
+    std::vector<uint32_t> calls;
+    for (std::size_t done = 0; done < total;)
+    {
+        const auto n = static_cast<uint32_t> (std::min<std::size_t> (total - done, fixed > 0 ? fixed : d (rng)));
+        calls.push_back (n);
+        done += n;
+    }
+    return calls;
+}
+
+std::vector<std::vector<float>> render (Host& host, Host::Instance& instance, std::vector<std::vector<float>>& in,
+                                        const std::vector<uint32_t>& calls)
+{
+    std::vector<std::vector<float>> out (instance.audioOut.size(), std::vector<float> (in[0].size()));
+    lilv_instance_activate (instance.instance);
+    std::size_t at = 0;
+    for (const auto n : calls)
+    {
+        host.run (instance, in, out, at, n);
+        at += n;
+    }
+    lilv_instance_deactivate (instance.instance);
+    return out;
+}
+
+void writeWav (const std::string& path, int rate, const std::vector<std::vector<float>>& channels)
+{
+    SF_INFO info {};
+    info.samplerate = rate;
+    info.channels = static_cast<int> (channels.size());
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open (path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr)
+        throw std::runtime_error ("cannot write " + path);
+    const std::size_t frames = channels.empty() ? 0 : channels[0].size();
+    std::vector<float> interleaved (frames * channels.size());
+    for (std::size_t i = 0; i < frames; ++i)
+        for (std::size_t c = 0; c < channels.size(); ++c)
+            interleaved[i * channels.size() + c] = channels[c][i];
+    sf_writef_float (file, interleaved.data(), static_cast<sf_count_t> (frames));
+    sf_close (file);
+}
 
 int hostMain (std::map<std::string, std::string>& args)
 {
@@ -299,43 +362,50 @@ int hostMain (std::map<std::string, std::string>& args)
     SNDFILE* inFile = sf_open (args["--input"].c_str(), SFM_READ, &inInfo);
     if (inFile == nullptr)
         throw std::runtime_error ("cannot read " + args["--input"]);
-    const int block = std::stoi (args["--block"]);
+    std::vector<float> interleaved (static_cast<std::size_t> (inInfo.frames * inInfo.channels));
+    const auto frames = static_cast<std::size_t> (std::max<sf_count_t> (0, sf_readf_float (inFile, interleaved.data(), inInfo.frames)));
+    sf_close (inFile);
+    std::vector<std::vector<float>> in (static_cast<std::size_t> (inInfo.channels), std::vector<float> (frames));
+    for (std::size_t i = 0; i < frames; ++i)
+        for (std::size_t c = 0; c < in.size(); ++c)
+            in[c][i] = interleaved[i * in.size() + c];
 
-    Host host (args["--bundle"], args["--uri"], inInfo.samplerate, block);
+    const int block = std::stoi (args["--block"]);
+    uint32_t fixed = static_cast<uint32_t> (block), longest = 0;
+    unsigned seed = 1;
+    int nominal = 0;
+    if (args.count ("--calls") != 0)
+    {
+        const auto& spec = args["--calls"];
+        if (spec.rfind ("random:", 0) == 0)
+        {
+            fixed = 0;
+            const auto colon = spec.find (':', 7);
+            longest = static_cast<uint32_t> (std::stoul (spec.substr (7, colon - 7)));
+            if (colon != std::string::npos)
+                seed = static_cast<unsigned> (std::stoul (spec.substr (colon + 1)));
+        }
+        else
+        {
+            fixed = static_cast<uint32_t> (std::stoul (spec));
+            nominal = static_cast<int> (fixed);
+        }
+    }
+
+    Host host (args["--bundle"], args["--uri"], inInfo.samplerate, block, nominal);
     auto first = host.instantiate();
     if (args.count ("--state") != 0)
         host.restoreJson (*first, args["--state"]);
-    lilv_instance_activate (first->instance);
+    writeWav (args["--output"], inInfo.samplerate, render (host, *first, in, callLengths (frames, fixed, longest, seed)));
 
-    const auto outChannels = static_cast<int> (first->audioOut.size());
-    SF_INFO outInfo {};
-    outInfo.samplerate = inInfo.samplerate;
-    outInfo.channels = outChannels;
-    outInfo.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* outFile = sf_open (args["--output"].c_str(), SFM_WRITE, &outInfo);
-    if (outFile == nullptr)
-        throw std::runtime_error ("cannot write " + args["--output"]);
-
-    std::vector<float> interleaved (static_cast<std::size_t> (block * std::max (inInfo.channels, outChannels)));
-    std::vector<std::vector<float>> in (static_cast<std::size_t> (inInfo.channels), std::vector<float> (static_cast<std::size_t> (block)));
-    std::vector<std::vector<float>> out (static_cast<std::size_t> (outChannels), std::vector<float> (static_cast<std::size_t> (block)));
-    for (;;)
+    if (args.count ("--whole-output") != 0)
     {
-        const auto n = sf_readf_float (inFile, interleaved.data(), block);
-        if (n <= 0)
-            break;
-        for (sf_count_t i = 0; i < n; ++i)
-            for (int c = 0; c < inInfo.channels; ++c)
-                in[static_cast<std::size_t> (c)][static_cast<std::size_t> (i)] = interleaved[static_cast<std::size_t> (i * inInfo.channels + c)];
-        host.run (*first, in, out, static_cast<uint32_t> (n));
-        for (sf_count_t i = 0; i < n; ++i)
-            for (int c = 0; c < outChannels; ++c)
-                interleaved[static_cast<std::size_t> (i * outChannels + c)] = out[static_cast<std::size_t> (c)][static_cast<std::size_t> (i)];
-        sf_writef_float (outFile, interleaved.data(), n);
+        auto whole = host.instantiate();
+        if (args.count ("--state") != 0)
+            host.restoreJson (*whole, args["--state"]);
+        writeWav (args["--whole-output"], inInfo.samplerate,
+                  render (host, *whole, in, callLengths (frames, static_cast<uint32_t> (block), 0, seed)));
     }
-    sf_close (inFile);
-    sf_close (outFile);
-    lilv_instance_deactivate (first->instance);
 
     const auto saved = host.saveJson (*first);
     auto second = host.instantiate();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <sstream>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -69,6 +71,32 @@ juce::AudioBuffer<float> silence (int channels, int samples)
     juce::AudioBuffer<float> buffer (channels, samples);
     buffer.clear();
     return buffer;
+}
+
+// The response of the processor's settings as its wet path convolves with it at `rate`:
+// resampled, then scaled so that its taps sum to what the recorded taps sum to.
+std::vector<float> resampledResponse (VelmoraAudioProcessor& processor, double rate)
+{
+    const auto [ir, irRate] = [&processor] {
+        CapturedStreams quiet;
+        return processor.getCurrentIR();
+    }();
+    const auto M = static_cast<std::uint64_t> (ir.getNumSamples());
+    const auto L = static_cast<std::uint64_t> (static_cast<double> (M) * rate / irRate);
+    std::vector<double> in (M), resampled (L);
+    for (std::uint64_t i = 0; i < M; ++i)
+        in[i] = ir.getSample (0, static_cast<int> (i));
+    resampler::Resampler (irRate, rate, 256).oneshot (256, in.data(), M, resampled.data(), L);
+    float s0 = 0, s1 = 0;
+    for (std::uint64_t i = 0; i < M; ++i)
+        s0 += ir.getSample (0, static_cast<int> (i));
+    std::vector<float> h (resampled.begin(), resampled.end());
+    for (float v : h)
+        s1 += v;
+    const float g = s0 / s1;
+    for (float& v : h)
+        v *= g;
+    return h;
 }
 
 // The processor's two paths rebuilt beside it from the same parts: a convolver given the same
@@ -398,26 +426,9 @@ TEST (Processor, PathsFollowTheResponseResampledToTheHostRate)
         const double rate = 48000.0;
         VelmoraAudioProcessor processor;
         prepare (processor, rate, block);
-        const auto [ir, irRate] = [&processor] {
-            CapturedStreams quiet;
-            return processor.getCurrentIR();
-        }();
-        ASSERT_EQ (ir.getNumSamples(), 24000);
-        const auto M = static_cast<std::uint64_t> (ir.getNumSamples());
-        const auto L = static_cast<std::uint64_t> (static_cast<double> (M) * rate / irRate);
-        std::vector<double> in (M), resampled (L);
-        for (std::uint64_t i = 0; i < M; ++i)
-            in[i] = ir.getSample (0, static_cast<int> (i));
-        resampler::Resampler (irRate, rate, 256).oneshot (256, in.data(), M, resampled.data(), L);
-        float s0 = 0, s1 = 0;
-        for (std::uint64_t i = 0; i < M; ++i)
-            s0 += ir.getSample (0, static_cast<int> (i));
-        std::vector<float> h (resampled.begin(), resampled.end());
-        for (float v : h)
-            s1 += v;
-        const float g = s0 / s1;
-        for (float& v : h)
-            v *= g;
+        const auto h = resampledResponse (processor, rate);
+        ASSERT_EQ (h.size(), 12000u);
+        const auto L = static_cast<std::uint64_t> (h.size());
 
         // The response's energy lies around its middle, as the dry delay does: the wet signal
         // runs past it before processing is switched off, and the dry one shows after the fade.
@@ -451,6 +462,128 @@ TEST (Processor, PathsFollowTheResponseResampledToTheHostRate)
         EXPECT_GT (wetPeak, 0.1);
         EXPECT_GT (dryPeak, 0.1);
         EXPECT_LE (worst, 1e-5 * peak);
+    }
+}
+
+// Hosts call with any number of samples up to the bound they prepared with (and some beyond it):
+// far below it (1024 under 8192), splitting their cycles anywhere, one sample at a time, or none.
+// Whatever the calls, the wet path is the direct convolution with no latency, the dry path the
+// input half the response later, and a switch of processing fades between the two, aligned,
+// over the call that sees it.
+TEST (Processor, CallsOfAnyLengthKeepBothPathsInStep)
+{
+    const struct
+    {
+        int bound;
+        int calls; // samples per call; 0 for pseudo-random lengths from 1 to 700
+    } rows[] = { { 8192, 1024 }, { 512, 0 }, { 64, 1 } };
+    const double rate = 48000.0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE ("bound " + std::to_string (row.bound) + ", calls " + std::to_string (row.calls));
+        VelmoraAudioProcessor processor;
+        useShortResponse (processor);
+        prepare (processor, rate, row.bound);
+        const auto h = resampledResponse (processor, rate);
+        ASSERT_EQ (h.size(), 400u);
+        const int delay = static_cast<int> (h.size() / 2);
+
+        const int total = 9000;
+        const auto x = noise (2, total, 21);
+        juce::Random random (22);
+        double worst = 0, peak = 0;
+        int fades = 0;
+        for (int start = 0, call = 0; start < total; ++call)
+        {
+            const int n = juce::jmin (total - start, row.calls > 0 ? row.calls : 1 + random.nextInt (700));
+            // Processing on and off for stretches of a few thousand samples.
+            const bool wasOn = processor.processingEnabled.load();
+            processor.processingEnabled = (start / 2500) % 2 == 0;
+            const bool fade = wasOn != processor.processingEnabled.load();
+            fades += fade ? 1 : 0;
+            // Calls without samples, which hosts send too, carry nothing: not even the switch.
+            if (call % 3 == 0)
+                run (processor, juce::AudioBuffer<float> (2, 0));
+            juce::AudioBuffer<float> input (2, n);
+            for (int ch = 0; ch < 2; ++ch)
+                input.copyFrom (ch, 0, x, ch, start, n);
+            const auto out = run (processor, input);
+            const bool on = processor.processingEnabled.load();
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                {
+                    const int t = start + i;
+                    double wet = 0;
+                    for (int k = 0; k <= t && k < static_cast<int> (h.size()); ++k)
+                        wet += static_cast<double> (h[static_cast<std::size_t> (k)]) * x.getSample (ch, t - k);
+                    const double dry = t >= delay ? x.getSample (ch, t - delay) : 0.0;
+                    const double rising = static_cast<double> (i) / n;
+                    const double mixed = ! fade ? (on ? wet : dry) : on ? wet * rising + dry * (1 - rising) : dry * rising + wet * (1 - rising);
+                    const double want = mixed * outputGain();
+                    worst = std::max (worst, std::abs (out.getSample (ch, i) - want));
+                    peak = std::max (peak, std::abs (want));
+                }
+            start += n;
+        }
+        EXPECT_GE (fades, 3);
+        EXPECT_GT (peak, 0.1);
+        EXPECT_LE (worst, 1e-5 * peak);
+    }
+}
+
+// Odd host settings never throw, crash or hang. A rate outside 8 kHz to 768 kHz, or a maximum
+// block size below 1, is refused at once with one line on the error stream, and the audio then
+// passes through untouched; any other block size is served, the engine choosing its own block.
+// A later preparation with usable settings works as usual.
+TEST (Processor, OddHostSettingsAreServedOrRefusedWithoutHarm)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        double rate;
+        int block;
+        bool served;
+    } rows[] = {
+        { 0.0, 512, false },    { -48000.0, 512, false },  { nan, 512, false },     { inf, 512, false },
+        { -inf, 512, false },   { 1.0, 512, false },       { 1e-300, 512, false },  { 7999.0, 512, false },
+        { 768001.0, 512, false }, { 1e9, 512, false },     { 48000.0, 0, false },   { 48000.0, -1, false },
+        { 48000.0, std::numeric_limits<int>::min(), false }, { 48000.0, 1, true },  { 192000.0, 1, true },
+        { 44100.0, std::numeric_limits<int>::max(), true },  { 8000.0, 7, true },   { 768000.0, 64, true },
+    };
+    for (const auto& row : rows)
+    {
+        std::ostringstream label;
+        label << row.rate << " Hz, block " << row.block;
+        SCOPED_TRACE (label.str());
+        VelmoraAudioProcessor processor;
+        useShortResponse (processor);
+        CapturedStreams streams;
+        EXPECT_NO_THROW ({
+            processor.setRateAndBufferSizeDetails (row.rate, row.block);
+            processor.prepareToPlay (row.rate, row.block);
+        });
+        const auto input = noise (2, 300, 23);
+        const auto out = run (processor, input);
+        if (row.served)
+        {
+            EXPECT_EQ (streams.err.str(), "");
+            EXPECT_GT (out.getMagnitude (0, 300), 0.0f);
+            EXPECT_GT (std::abs (out.getSample (0, 299) - input.getSample (0, 299)), 0.0f) << "the wet path runs";
+        }
+        else
+        {
+            const std::regex refused ("Zorv Velmora: cannot run [^\n]*; the audio passes through unprocessed\n");
+            EXPECT_TRUE (std::regex_match (streams.err.str(), refused)) << streams.err.str();
+            expectEqual (out, input);
+        }
+        // The state's restore prepares again with the host's settings, and must not throw either.
+        EXPECT_NO_THROW (plugin_test::restore (processor, "{\"processingEnabled\": true}"));
+
+        prepare (processor, 48000.0, 512);
+        Paths paths (processor, 48000.0, 512, 2);
+        const auto block = noise (2, 512, 24);
+        expectEqual (run (processor, block), paths.next (block, 'w'));
     }
 }
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <vector>
 
 namespace
 {
@@ -59,14 +60,17 @@ TEST (Render, AllocatesNothingOnceTheFirstBlocksHaveRun)
         processor.setRateAndBufferSizeDetails (48000.0, 480);
         processor.prepareToPlay (48000.0, 480);
     }
-    auto full = plugin_test::noise (2, 480, 1);
-    auto half = plugin_test::noise (2, 240, 2);
+    // Calls of the maximum, shorter ones that end inside the engine's blocks, single samples, and
+    // calls beyond the maximum, which some hosts send.
+    std::vector<juce::AudioBuffer<float>> calls;
+    for (const int n : { 480, 240, 1, 1000, 77 })
+        calls.push_back (plugin_test::noise (2, n, static_cast<juce::uint32> (n)));
     juce::MidiBuffer midi;
     for (int b = 0; b < 400; ++b)
     {
-        // Switching processing gives fades; shorter blocks than the maximum come too.
+        // Switching processing gives fades.
         processor.processingEnabled = (b / 50) % 2 == 0;
-        auto& block = b % 3 == 2 ? half : full;
+        auto& block = calls[static_cast<std::size_t> (b) % calls.size()];
         counting = b >= 8; // the delay lines and the convolver's queues fill in the first blocks
         processor.processBlock (block, midi);
         counting = false;

@@ -395,6 +395,14 @@ TEST (PluginEditor, AboutScreenAndBack)
     EXPECT_TRUE (in.manual().isVisible());
 }
 
+// The about screen's version is drawn from the project's when the artwork is made; the artwork
+// names it in a comment, which must be this build's version (else the drawing is out of date).
+TEST (PluginEditor, ArtworkShowsTheProjectsVersion)
+{
+    const juce::String svg (PluginEditor::backdropoutlines_svg, (size_t) PluginEditor::backdropoutlines_svgSize);
+    EXPECT_TRUE (svg.contains ("<!-- Zorv Velmora " VELMORA_VERSION ": ")) << "run tools/make_artwork.py";
+}
+
 TEST (PluginEditor, ManualOpensOverHttps)
 {
     EditorRig rig;

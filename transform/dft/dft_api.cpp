@@ -3,8 +3,6 @@
 //
 // Powers of two above 16 run the embedded power-of-two FFT, which decides alone which orders it
 // serves: its refusal (size query or initialisation) is this spec's refusal, status unchanged.
-// Odd real lengths with a plan need the real odd-length engine and get statusBadSize until it
-// is in.
 #include <stdint.h>
 
 #include "core/build.h"
@@ -96,6 +94,8 @@ void route(bool real, int N, DftSpec* scratch, Route* r) {
   r->realOdd = real && N % 2 == 1;
   r->n = r->realEven ? N / 2 : N;
   r->plan = !(r->realEven && r->n <= 16) && ZB(ownsFactorDft)(r->n, scratch) != 0;
+  // Tells the plan builder to build the real odd-length plan.
+  scratch->realOdd = r->realOdd && r->plan;
 }
 
 ZariStatus get_size(bool real, int N, int flag, int hint, int* pSpec, int* pInit, int* pWork) {
@@ -127,8 +127,6 @@ ZariStatus get_size(bool real, int N, int flag, int hint, int* pSpec, int* pInit
       spec += dft_round64(ZB(ownsGetSizeTabDftFwdRec_32f)(N)) + dft_round64(ZB(ownsGetSizeTabDftInvRec_32f)(N));
     }
     if (r.realEven && r.n <= 16) {
-    } else if (r.plan && r.realOdd) {
-      st = statusBadSize;  // the real odd-length engine is not in yet
     } else if (r.plan) {
       int s = 0, i = 0;
       ZB(ownsGetSizeDftPrimeFact_32f_32f)(&scratch, r.n, N, &s, &i);
@@ -318,7 +316,9 @@ ZariStatus ZB(zariDFTFwd_RToCCS_32f)(const Zari32f* src, Zari32f* dst, const Zar
   } else if (h->isPow2) {
     st = ZB(zariFFTFwd_RToPerm_32f)(src, dst, fft_r(h), w);
   } else if (N % 2 == 1) {
-    if (h->dirTable)
+    if (h->hasPlan)
+      ZB(ownsrDftFwd_PrimeFact_32f)(h, src, dst, reinterpret_cast<Zari32f*>(w));
+    else if (h->dirTable)
       ZB(ownsrDftFwd_Dir_32f)(src, dst, N, h->dirTable, w);
     else
       st = ZB(ownsrDftFwd_Conv_32f)(h, src, dst, w);
@@ -367,7 +367,9 @@ ZariStatus ZB(zariDFTInv_CCSToR_32f)(const Zari32f* src, Zari32f* dst, const Zar
         ZB(tbl_rDFTinv_small)[N - 1](dst, dst);
       return statusOk;
     }
-    if (h->dirTable)
+    if (h->hasPlan)
+      ZB(ownsrDftInv_PrimeFact_32f)(h, dst, dst, reinterpret_cast<Zari32f*>(w));
+    else if (h->dirTable)
       ZB(ownsrDftInv_Dir_32f)(dst, dst, N, h->dirTable, w);
     else
       st = ZB(ownsrDftInv_Conv_32f)(h, dst, dst, w);

@@ -21,6 +21,8 @@ constexpr PassRow kPasses[] = {
     {5, ZB(ownscDftFwd_Fact5_32fc), ZB(ownscDftInv_Fact5_32fc)},
     {6, ZB(ownscDftFwd_Fact6_32fc), ZB(ownscDftInv_Fact6_32fc)},
     {7, ZB(ownscDftFwd_Fact7_32fc), ZB(ownscDftInv_Fact7_32fc)},
+    {11, ZB(ownscDftFwd_Fact11_32fc), ZB(ownscDftInv_Fact11_32fc)},
+    {13, ZB(ownscDftFwd_Fact13_32fc), ZB(ownscDftInv_Fact13_32fc)},
 };
 
 }  // namespace

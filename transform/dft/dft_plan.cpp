@@ -608,6 +608,8 @@ int ZB(ownsFactorDft)(int n, DftSpec* h) {
 }
 
 int ZB(ownsGetSizeDftPrimeFact_32f_32f)(DftSpec* h, int n, int /*length*/, int* specSize, int* initSize) {
+  // The real odd-length plan keeps its own stage order and tables (real_odd_plan.cpp).
+  if (h->realOdd) return ZB(ownsGetSizeDftPrimeFactR_32f)(h, n, specSize, initSize);
   order_plan(h, n);
   const int G = h->lastStage;
   int64_t spec = 0;
@@ -635,6 +637,7 @@ int ZB(ownsGetSizeDftPrimeFact_32f_32f)(DftSpec* h, int n, int /*length*/, int* 
 
 void ZB(ownsInitDftPrimeFact_32f_32f)(DftSpec* h, int n, const float* root, int rootLength, Zari8u** specCursor,
                                       Zari8u** /*initCursor*/) {
+  if (h->realOdd) return ZB(ownsInitDftPrimeFactR_32f)(h, n, root, rootLength, specCursor);
   int dummySpec = 0, dummyInit = 0;
   ZB(ownsGetSizeDftPrimeFact_32f_32f)(h, n, n, &dummySpec, &dummyInit);
   const int G = h->lastStage;

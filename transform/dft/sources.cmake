@@ -21,3 +21,14 @@ list(APPEND ZARI_BUILD_SOURCES
   dft/dft_radix.cpp
   dft/dft_passes.cpp
   dft/dft_conv.cpp)
+# The real odd-length engine: its kernels, plan and drivers.
+list(APPEND ZARI_BUILD_SOURCES
+  dft/real_odd_kernels.cpp
+  dft/real_odd_plan.cpp
+  dft/real_odd_drivers.cpp)
+# Radix-11 and radix-13 passes: the 128-bit builds with their column kernels, and the AVX builds.
+list(APPEND ZARI_BUILD_SOURCES dft/dft_radix1113_128.cpp dft/dft_radix1113_256.cpp)
+# Split-complex DFT kernels and the split-array direct DFT: 128-bit code in every build.
+list(APPEND ZARI_BUILD_SOURCES dft/dft_split_first.cpp dft/dft_split_radix.cpp)
+set_source_files_properties(dft/dft_split_first.cpp dft/dft_split_radix.cpp PROPERTIES
+  COMPILE_OPTIONS -mprefer-vector-width=128)

@@ -53,8 +53,48 @@ LARGE_INLINE void split(C* dst, const C* work, int32_t stride, int32_t rows, int
   }
 }
 
+#if ZARI_R64_KIND == 1
+// Rows of split arrays (real parts and imaginary parts apart, rows `stride` doubles apart) to
+// and from packed split blocks, b points per block. Every access is unaligned-form, so a stride
+// that leaves later rows off the first row's alignment costs nothing and faults nowhere.
+LARGE_INLINE void merge_arrays(const double* re, const double* im, double* blocks,
+                               ptrdiff_t stride, int32_t rows, int32_t len) {
+  constexpr int b = Lanes<double>::b;
+  for (int32_t r = 0; r < rows; ++r, re += stride, im += stride)
+    for (int32_t i = 0; i < len; i += b, blocks += 2 * b) {
+      st(blocks, ld(re + i));
+      st(blocks + b, ld(im + i));
+    }
+}
+LARGE_INLINE void split_arrays(double* re, double* im, const double* blocks, ptrdiff_t stride,
+                               int32_t rows, int32_t len) {
+  constexpr int b = Lanes<double>::b;
+  for (int32_t r = 0; r < rows; ++r, re += stride, im += stride)
+    for (int32_t i = 0; i < len; i += b, blocks += 2 * b) {
+      st(re + i, ld(blocks));
+      st(im + i, ld(blocks + b));
+    }
+}
+// Rows and lengths the callers may not pass (no rows, lengths not a positive multiple of 4)
+// leave everything untouched.
+LARGE_INLINE bool blocks_serve(int32_t rows, int32_t len) {
+  return rows >= 1 && len >= 4 && len % 4 == 0;
+}
+#endif
+
 }  // namespace
 }  // namespace large
+
+#if ZARI_R64_KIND == 1
+void ZOWNS(crFft_BlkMerge_64f)(const double* srcRe, const double* srcIm, double* dst,
+                               int64_t stride, int32_t rows, int32_t len) {
+  if (large::blocks_serve(rows, len)) large::merge_arrays(srcRe, srcIm, dst, stride, rows, len);
+}
+void ZOWNS(crFft_BlkSplit_64f)(double* dstRe, double* dstIm, const double* src, int64_t stride,
+                               int32_t rows, int32_t len) {
+  if (large::blocks_serve(rows, len)) large::split_arrays(dstRe, dstIm, src, stride, rows, len);
+}
+#endif
 
 void ZOWNS(cFft_BlkMerge_64fc)(const Zari64fc* src, Zari64fc* work, int32_t stride, int32_t rows,
                                int32_t width) {

@@ -1,4 +1,5 @@
-// Double-precision in-place kernels and normal-order entries of the vector builds.
+// Double-precision in-place kernels and normal-order entries of the vector builds, on interleaved
+// complex values and on split arrays (real parts and imaginary parts apart).
 //
 // The 128-bit builds run every pass over the whole array, with a radix-8 or radix-4 first pass
 // chosen by n. The 256-bit builds start with radix 4, and from 2048 points on run the early
@@ -7,6 +8,9 @@
 // twiddle table laid out for their own stage plan, which must match the schedules here exactly:
 // the table has no header to check against.
 #include "fft/radix4_64f_pass.h"
+
+// The split-array first passes hold Z<V2> and Z<V4> values, registers only (see the pass header).
+#pragma GCC diagnostic ignored "-Wignored-attributes"
 
 ZARI_BUILD_BEGIN
 namespace r64 {
@@ -19,8 +23,8 @@ namespace {
 K64_INLINE int first_radix(size_t n) { return (n == 64 || (n >= 512 && n != 1024)) ? 8 : 4; }
 
 // Every pass after the first, over npts points (one transform of n, or several back to back).
-template <bool Inv>
-void passes(double* area, size_t n, size_t npts, int r1, const double* tw, double* out, int mode) {
+template <bool Inv, class Dst>
+void passes(double* area, size_t n, size_t npts, int r1, const double* tw, Dst out, int mode) {
   size_t d = r1, rest = n / r1;
   while (rest >= 4) {
     if (rest == 8) return final_pass<8, Inv, V2>(area, out, npts, d, tw, mode);
@@ -155,6 +159,113 @@ void core(const Zari64fc* src_c, Zari64fc* dst_c, size_t n, const double* tw, co
   passes<Inv>(area, n, 2 * n, r1, tw, dst, 0);
 }
 
+// ---- split arrays: real parts and imaginary parts in arrays of their own ----
+
+// In place from bit-reversed arrays: each group of R neighbours is read as [re, im] values and
+// goes through the interleaved kernel's first butterflies, so the result is that kernel's, bit
+// for bit.
+template <int R, bool Inv>
+void first_inplace_split(const double* re, const double* im, double* area, size_t n) {
+  for (size_t g = 0; g < n; g += R) {
+    _mm_prefetch(reinterpret_cast<const char*>(re + g) + 256, _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(im + g) + 256, _MM_HINT_T0);
+    V2 a[R];
+#pragma GCC unroll 4
+    for (int u = 0; u < R; u += 2) {
+      const V2 x = ld1(re + g + u), y = ld1(im + g + u);
+      a[rho<R>(u)] = _mm_unpacklo_pd(x, y);
+      a[rho<R>(u + 1)] = _mm_unpackhi_pd(x, y);
+    }
+    first_group<R, Inv>(a, area, g);
+  }
+}
+
+template <bool Inv>
+void inplace_split(double* re, double* im, size_t n, const double* tw, double* work) {
+  const int r1 = first_radix(n);
+  if (r1 == 8)
+    first_inplace_split<8, Inv>(re, im, work, n);
+  else
+    first_inplace_split<4, Inv>(re, im, work, n);
+  passes<Inv>(work, n, n, r1, tw, Arrays{re, im}, 0);
+}
+
+// The R residue classes of the points r and r + 1 (`at(j)` is the array index of point j), one
+// load per array and class: two butterflies side by side, in the split form of the later passes
+// (the radix-8 rotations multiply before they add). Lane 0's results become the split blocks
+// from point p0 on, lane 1's those from p1 on.
+template <int R, bool Inv, class At>
+K64_INLINE void first_pair(const double* re, const double* im, At at, size_t r, size_t span,
+                           double* area, size_t p0, size_t p1) {
+  Z<V2> a[R], z[R];
+#pragma GCC unroll 8
+  for (size_t m = 0; m < size_t(R); ++m) {
+    const size_t i = at(r + m * span);
+    a[m] = Z<V2>{ld1(re + i), ld1(im + i)};
+  }
+  if constexpr (R == 4)
+    bf4<Inv>(a, z);
+  else
+    bf8<Inv>(a, z);
+  put_lanes<R>(area, p0, p1, z);
+}
+
+// Normal order: r = rev(R*g) from the index table; position R*g of the bit-reversed sequence
+// holds point r, position n/2 + R*g point r + 1.
+template <bool Inv>
+void gather_split(const double* re, const double* im, double* area, size_t n, int r1,
+                  const int32_t* index) {
+  const auto at = [](size_t j) { return j; };
+  if (r1 == 4) {
+    for (size_t g = 0; g < n / 8; ++g)
+      first_pair<4, Inv>(re, im, at, size_t(index[2 * g]), n / 4, area, 4 * g, n / 2 + 4 * g);
+  } else {
+    for (size_t g = 0; g < n / 16; ++g)
+      first_pair<8, Inv>(re, im, at, size_t(index[2 * g]) / 2, n / 8, area, 8 * g,
+                         n / 2 + 8 * g);
+  }
+}
+
+template <bool Inv>
+void norm_split(const double* sre, const double* sim, double* dre, double* dim, size_t n,
+                const double* tw, const int32_t* index, double* work) {
+  if (n == 8) {
+    // The interleaved entry's path of its own: [re, im] values, everything read before anything
+    // is written, so the destination may be the source.
+    V2 a[8], z[8];
+#pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) a[r] = _mm_setr_pd(sre[r], sim[r]);
+    first8_sum<Inv>(a, z);
+#pragma GCC unroll 8
+    for (int q = 0; q < 8; ++q) {
+      _mm_storel_pd(dre + q, z[q]);
+      _mm_storeh_pd(dim + q, z[q]);
+    }
+    return;
+  }
+  const int r1 = first_radix(n);
+  gather_split<Inv>(sre, sim, work, n, r1, index);
+  passes<Inv>(work, n, n, r1, tw, Arrays{dre, dim}, 0);
+}
+
+// Two columns of a matrix whose rows are eight doubles: one load per array fetches a row's two
+// columns, so the lanes carry the two transforms, the rows being those the normal-order gather
+// takes (r = rev(R*i)). Both spectra stay in dst as split blocks, column s from point s*n on.
+template <bool Inv>
+void core_split(const double* re, const double* im, double* dst, size_t n, const double* tw,
+                const int32_t* index) {
+  const auto row = [](size_t j) { return 8 * j; };
+  const int r1 = first_radix(n);
+  if (r1 == 4) {
+    for (size_t i = 0; i < n / 4; ++i)
+      first_pair<4, Inv>(re, im, row, size_t(index[i]) / 2, n / 4, dst, 4 * i, n + 4 * i);
+  } else {
+    for (size_t j = 0; j < n / 8; ++j)
+      first_pair<8, Inv>(re, im, row, size_t(index[2 * j]) / 2, n / 8, dst, 8 * j, n + 8 * j);
+  }
+  passes<Inv>(dst, n, 2 * n, r1, tw, dst, 0);
+}
+
 #elif ZARI_R64_KIND == 2
 
 constexpr size_t kChunk = 1024;
@@ -220,11 +331,30 @@ void first_inplace(const double* data, double* area, size_t from, size_t to) {
   }
 }
 
+// The same from two arrays: the [re, im] values of the two groups are regrouped from four loads
+// by exchanging 128-bit halves and interleaving; the butterflies and results are the same.
+template <bool Inv>
+void first_inplace(Arrays src, double* area, size_t from, size_t to) {
+  for (size_t g = from; g < to; g += 8) {
+    const V4 r0 = k64::load<V4>(src.re + g), r1 = k64::load<V4>(src.re + g + 4);
+    const V4 i0 = k64::load<V4>(src.im + g), i1 = k64::load<V4>(src.im + g + 4);
+    // Points g, g+1 | g+4, g+5 and g+2, g+3 | g+6, g+7.
+    const V4 rl = k64::lows(r0, r1), rh = k64::highs(r0, r1);
+    const V4 il = k64::lows(i0, i1), ih = k64::highs(i0, i1);
+    const V4 v[4] = {_mm256_unpacklo_pd(rl, il), _mm256_unpackhi_pd(rl, il),
+                     _mm256_unpacklo_pd(rh, ih), _mm256_unpackhi_pd(rh, ih)};
+    V4 a[4], z[4];
+#pragma GCC unroll 4
+    for (int u = 0; u < 4; ++u) a[rho<4>(u)] = v[u];
+    first4<Inv>(a, z);
+    put_split<4>(area, g, g + 4, z);
+  }
+}
+
 // Passes after a whole first pass, for n >= 2048: chunk phase (unless the first pass runs per
 // chunk, then it runs here), whole-array phase, final radix-4 pass into data.
-template <bool Inv, bool ChunkedFirst>
-void long_passes(const double* data_in, double* area, size_t n, const double* tw, double* out,
-                 int mode) {
+template <bool Inv, bool ChunkedFirst, class Src, class Dst>
+void long_passes(Src data_in, double* area, size_t n, const double* tw, Dst out, int mode) {
   const Plan p = plan_of(n);
   const double* tp = tw;
   for (size_t c = 0; c < n; c += kChunk) {
@@ -286,24 +416,9 @@ void gather8(const double* src, double* area, size_t n, const int32_t* index) {
   }
 }
 
-template <bool Inv>
-void norm(const Zari64fc* src_c, Zari64fc* dst_c, size_t n, const double* tw, const int32_t* index,
-          void* work) {
-  const double* src = reinterpret_cast<const double*>(src_c);
-  double* dst = reinterpret_cast<double*>(dst_c);
-  double* area = (dst != src && aligned(dst, 32)) ? dst : static_cast<double*>(work);
-  if (n >= 2048) {
-    gather4<Inv>(src, area, n, index);
-    return long_passes<Inv, false>(nullptr, area, n, tw, dst, 1);
-  }
-  size_t d;
-  if (n == 16) {
-    gather4<Inv>(src, area, n, index);
-    d = 4;
-  } else {
-    gather8<Inv>(src, area, n, index);
-    d = 8;
-  }
+// Passes after the first of n <= 1024 points (d = 4 at 16 points, else 8).
+template <bool Inv, class Dst>
+void short_passes(double* area, size_t n, size_t d, const double* tw, Dst dst) {
   for (size_t rest = n / d;;) {
     if (rest == 4) return final_pass<4, Inv, V4>(area, dst, n, d, tw, 1);
     if (rest == 8) return final_pass<8, Inv, V4>(area, dst, n, d, tw, 1);
@@ -315,6 +430,68 @@ void norm(const Zari64fc* src_c, Zari64fc* dst_c, size_t n, const double* tw, co
     d *= 8;
     rest /= 8;
   }
+}
+
+template <bool Inv>
+void norm(const Zari64fc* src_c, Zari64fc* dst_c, size_t n, const double* tw, const int32_t* index,
+          void* work) {
+  const double* src = reinterpret_cast<const double*>(src_c);
+  double* dst = reinterpret_cast<double*>(dst_c);
+  double* area = (dst != src && aligned(dst, 32)) ? dst : static_cast<double*>(work);
+  if (n >= 2048) {
+    gather4<Inv>(src, area, n, index);
+    return long_passes<Inv, false>(nullptr, area, n, tw, dst, 1);
+  }
+  if (n == 16) {
+    gather4<Inv>(src, area, n, index);
+    return short_passes<Inv>(area, n, 4, tw, dst);
+  }
+  gather8<Inv>(src, area, n, index);
+  short_passes<Inv>(area, n, 8, tw, dst);
+}
+
+// ---- split arrays: real parts and imaginary parts in arrays of their own ----
+
+// Normal order: four butterflies side by side on the points r .. r + 3 of the R residue
+// classes, r = rev(R*g); lane j's group is the one at P(j) + R*g of the bit-reversed sequence,
+// P = 0, n/2, n/4, 3n/4 (the bit reversals of j). Radix 8 rotates in the split form of the
+// later passes (products first), not in the interleaved gather's form.
+template <int R, bool Inv>
+void gather_split(const double* re, const double* im, double* area, size_t n,
+                  const int32_t* index) {
+  const size_t e = n / R;
+  for (size_t g = 0; g < n / (4 * R); ++g) {
+    const size_t r = R == 4 ? 2 * size_t(index[4 * g]) : size_t(index[2 * g]) / 2;
+    Z<V4> a[R], z[R];
+#pragma GCC unroll 8
+    for (size_t m = 0; m < size_t(R); ++m)
+      a[m] = Z<V4>{k64::load<V4>(re + r + m * e), k64::load<V4>(im + r + m * e)};
+    if constexpr (R == 4)
+      bf4<Inv>(a, z);
+    else
+      bf8<Inv>(a, z);
+    const size_t p[4] = {R * g, n / 2 + R * g, n / 4 + R * g, 3 * n / 4 + R * g};
+    put_lanes<R>(area, p, z);
+  }
+}
+
+template <bool Inv>
+void norm_split(const double* sre, const double* sim, double* dre, double* dim, size_t n,
+                const double* tw, const int32_t* index, double* work) {
+  const Arrays dst{dre, dim};
+  if (n == 16 || n >= 2048) {
+    gather_split<4, Inv>(sre, sim, work, n, index);
+    if (n >= 2048) return long_passes<Inv, false>(nullptr, work, n, tw, dst, 0);
+    return short_passes<Inv>(work, n, 4, tw, dst);
+  }
+  gather_split<8, Inv>(sre, sim, work, n, index);
+  short_passes<Inv>(work, n, 8, tw, dst);
+}
+
+// In place: the arrays are read chunk by chunk and written only by the last pass.
+template <bool Inv>
+void inplace_split(double* re, double* im, size_t n, const double* tw, double* work) {
+  long_passes<Inv, true>(Arrays{re, im}, work, n, tw, Arrays{re, im}, 0);
 }
 
 #endif
@@ -340,7 +517,61 @@ void ZOWNS(cRadix4InvNorm_64fc)(const Zari64fc* src, Zari64fc* dst, int64_t n,
   r64::norm<true>(src, dst, size_t(n), twiddles, index, work);
 }
 #endif
+
+// The split-array entries refuse, untouched, any length their schedules do not cover: the
+// 128-bit ones any n that is not a power of two of at least 16 (the normal-order ones take 8 as
+// well); the 256-bit ones anything outside 16 (in place 2048) to 2^18, where the chunk schedule
+// would run past the end of the table.
+#if ZARI_R64_KIND != 0
+namespace r64 {
+namespace {
 #if ZARI_R64_KIND == 1
+constexpr int64_t kNormLow = 16, kInPlaceLow = 16, kTop = INT64_MAX;
+#else
+constexpr int64_t kNormLow = 16, kInPlaceLow = 2048, kTop = int64_t(1) << 18;
+#endif
+K64_INLINE bool serves(int64_t n, int64_t low) {
+  return n >= low && n <= kTop && (n & (n - 1)) == 0;
+}
+K64_INLINE bool norm_serves(int64_t n) {
+  return serves(n, kNormLow) || (ZARI_R64_KIND == 1 && n == 8);
+}
+}  // namespace
+}  // namespace r64
+
+void ZOWNS(crRadix4FwdNorm_64f)(const double* srcRe, const double* srcIm, double* dstRe,
+                                double* dstIm, int32_t n, const double* twiddles,
+                                const int32_t* index, double* work) {
+  if (r64::norm_serves(n))
+    r64::norm_split<false>(srcRe, srcIm, dstRe, dstIm, size_t(n), twiddles, index, work);
+}
+void ZOWNS(crRadix4InvNorm_64f)(const double* srcRe, const double* srcIm, double* dstRe,
+                                double* dstIm, int32_t n, const double* twiddles,
+                                const int32_t* index, double* work) {
+  if (r64::norm_serves(n))
+    r64::norm_split<true>(srcRe, srcIm, dstRe, dstIm, size_t(n), twiddles, index, work);
+}
+void ZOWNS(crRadix4Fwd_64f)(double* re, double* im, int64_t n, const double* twiddles,
+                            double* work) {
+  if (r64::serves(n, r64::kInPlaceLow))
+    r64::inplace_split<false>(re, im, size_t(n), twiddles, work);
+}
+void ZOWNS(crRadix4Inv_64f)(double* re, double* im, int64_t n, const double* twiddles,
+                            double* work) {
+  if (r64::serves(n, r64::kInPlaceLow))
+    r64::inplace_split<true>(re, im, size_t(n), twiddles, work);
+}
+#endif
+
+#if ZARI_R64_KIND == 1
+void ZOWNS(crFftFwd_CoreMT_64f)(const double* srcRe, const double* srcIm, double* dst, int64_t n,
+                                const double* twiddles, const int32_t* index) {
+  if (r64::serves(n, 16)) r64::core_split<false>(srcRe, srcIm, dst, size_t(n), twiddles, index);
+}
+void ZOWNS(crFftInv_CoreMT_64f)(const double* srcRe, const double* srcIm, double* dst, int64_t n,
+                                const double* twiddles, const int32_t* index) {
+  if (r64::serves(n, 16)) r64::core_split<true>(srcRe, srcIm, dst, size_t(n), twiddles, index);
+}
 void ZOWNS(cFftFwd_CoreMT_64fc)(const Zari64fc* src, Zari64fc* dst, intptr_t n,
                                 const double* twiddles, const int32_t* index, void* work) {
   r64::core<false>(src, dst, size_t(n), twiddles, index, work);

@@ -3,13 +3,15 @@
 //
 // A pass reads and writes the split-block layout: B consecutive points stored as their B real
 // parts followed by their B imaginary parts, so one register holds one part of B neighbouring
-// columns and the butterflies need no shuffles. Only the first pass (interleaved input) and a
-// final pass in interleaved mode convert. Every sum, difference and product rounds once, in the
-// grouping written here; the FMA builds fuse the second product of each twiddle multiplication
-// and nothing else. That fixes the bits of every result, so the choice of pass area (data, work
-// buffer or destination) and of aligned or unaligned access never changes them. All memory is
-// touched with unaligned loads and stores: only the pass area's alignment is checked (to decide
-// where the passes run), and nothing the caller hands in is assumed to be aligned.
+// columns and the butterflies need no shuffles. Only the first pass (interleaved input, or two
+// arrays of real and imaginary parts) and a final pass in interleaved mode convert; a final pass
+// into two arrays stores the two halves of each block where they belong. Every sum, difference
+// and product rounds once, in the grouping written here; the FMA builds fuse the second product
+// of each twiddle multiplication and nothing else. That fixes the bits of every result, so the
+// choice of pass area (data, work buffer or destination) and of aligned or unaligned access
+// never changes them. All memory is touched with unaligned loads and stores: only the pass
+// area's alignment is checked (to decide where the passes run), and nothing the caller hands in
+// is assumed to be aligned.
 #ifndef ZARI_FFT_RADIX4_64F_PASS_H
 #define ZARI_FFT_RADIX4_64F_PASS_H
 
@@ -162,12 +164,32 @@ constexpr int rho(int u) {
 
 enum class Out { split, interleaved };
 
+// A result that leaves as two arrays, real parts and imaginary parts, point p at index p.
+struct Arrays {
+  double* re;
+  double* im;
+};
+
+// B points stored at p: in the layout O asks for, or into the two arrays.
+template <Out O, class V>
+K64_INLINE void put(double* a, size_t p, Z<V> z) {
+  if constexpr (O == Out::split)
+    st<V>(a, p, z);
+  else
+    st_interleaved(a, p, z);
+}
+template <Out O, class V>
+K64_INLINE void put(Arrays a, size_t p, Z<V> z) {
+  k64::store(a.re + p, z.re);
+  k64::store(a.im + p, z.im);
+}
+
 // One twiddled pass of radix R and span d (runs of d points become runs of R*d) over the npts
 // points at `in`, results to the same points at `out` (in place when in == out: each column
 // block is read whole before it is written). The pass table restarts for every group; returns
 // the address just past it, where the next pass's table begins.
-template <int R, bool Inv, Out O, class V>
-const double* pass(const double* in, double* out, size_t npts, size_t d, const double* tw) {
+template <int R, bool Inv, Out O, class V, class Dst>
+const double* pass(const double* in, Dst out, size_t npts, size_t d, const double* tw) {
   constexpr int B = lanes<V>;
   constexpr size_t rec = 2 * B * (R - 1);
   const size_t L = R * d;
@@ -184,12 +206,7 @@ const double* pass(const double* in, double* out, size_t npts, size_t d, const d
       else
         bf8<Inv>(a, z);
 #pragma GCC unroll 8
-      for (int q = 0; q < R; ++q) {
-        if constexpr (O == Out::split)
-          st<V>(out, g + q * d + k, z[q]);
-        else
-          st_interleaved(out, g + q * d + k, z[q]);
-      }
+      for (int q = 0; q < R; ++q) put<O>(out, g + q * d + k, z[q]);
     }
   }
   return tw + rec * (d / B);
@@ -203,6 +220,11 @@ void final_pass(const double* area, double* data, size_t npts, size_t d, const d
     pass<R, Inv, Out::interleaved, V>(area, data, npts, d, tw);
   else
     pass<R, Inv, Out::split, V>(area, data, npts, d, tw);
+}
+// The last pass into two arrays (every mode).
+template <int R, bool Inv, class V>
+void final_pass(const double* area, Arrays dst, size_t npts, size_t d, const double* tw, int) {
+  pass<R, Inv, Out::split, V>(area, dst, npts, d, tw);
 }
 
 // ---- first passes: interleaved complex values (C = one value per V2, two per V4) -------------
@@ -272,7 +294,45 @@ K64_INLINE void put_split(double* area, size_t p, const V2* z) {
     st<V2>(area, p + q, Z<V2>{_mm_unpacklo_pd(z[q], z[q + 1]), _mm_unpackhi_pd(z[q], z[q + 1])});
 }
 
+// R split values whose two lanes belong to two transforms: lane 0's points become the split
+// blocks from point p0 on, lane 1's those from p1 on.
+template <int R>
+K64_INLINE void put_lanes(double* area, size_t p0, size_t p1, const Z<V2>* z) {
+#pragma GCC unroll 4
+  for (int q = 0; q < R; q += 2) {
+    st<V2>(area, p0 + q, Z<V2>{_mm_unpacklo_pd(z[q].re, z[q + 1].re),
+                               _mm_unpacklo_pd(z[q].im, z[q + 1].im)});
+    st<V2>(area, p1 + q, Z<V2>{_mm_unpackhi_pd(z[q].re, z[q + 1].re),
+                               _mm_unpackhi_pd(z[q].im, z[q + 1].im)});
+  }
+}
+
 #if defined(__AVX__)
+// Row j of the result holds lane j of x[0..3].
+K64_INLINE void transpose4(const V4* x, V4* row) {
+  const V4 t0 = _mm256_unpacklo_pd(x[0], x[1]), t1 = _mm256_unpackhi_pd(x[0], x[1]);
+  const V4 t2 = _mm256_unpacklo_pd(x[2], x[3]), t3 = _mm256_unpackhi_pd(x[2], x[3]);
+  row[0] = k64::lows(t0, t2);
+  row[1] = k64::lows(t1, t3);
+  row[2] = k64::highs(t0, t2);
+  row[3] = k64::highs(t1, t3);
+}
+// R split values whose four lanes belong to four transforms: lane j's points become the split
+// blocks from point p[j] on.
+template <int R>
+K64_INLINE void put_lanes(double* area, const size_t* p, const Z<V4>* z) {
+#pragma GCC unroll 2
+  for (int q = 0; q < R; q += 4) {
+    const V4 re_in[4] = {z[q].re, z[q + 1].re, z[q + 2].re, z[q + 3].re};
+    const V4 im_in[4] = {z[q].im, z[q + 1].im, z[q + 2].im, z[q + 3].im};
+    V4 re[4], im[4];
+    transpose4(re_in, re);
+    transpose4(im_in, im);
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) st<V4>(area, p[j] + q, Z<V4>{re[j], im[j]});
+  }
+}
+
 // Two values that need not be neighbours, as the lower and upper half of one register.
 K64_INLINE V4 ld2(const double* lo, const double* hi) {
   return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(lo)), _mm_loadu_pd(hi), 1);

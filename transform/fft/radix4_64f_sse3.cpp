@@ -55,6 +55,9 @@ K64_INLINE void bfly(double* x, size_t p, size_t L, S a, S t1, S t2, S t3) {
 
 template <bool Inv>
 void kernel(double* x, size_t n, const double* tab) {
+  // The first pass works on whole groups of four: fewer points than that it would read and
+  // write past the end of the data, so they are left as they are.
+  if (n < 4) return;
   for (size_t g = 0; g < n; g += 4) {
     const double* p = x + 2 * g;
     bfly<Inv>(x, g, 1, get(p), get(p + 4), get(p + 2), get(p + 6));

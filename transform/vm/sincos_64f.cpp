@@ -3,8 +3,9 @@
 // The argument is reduced modulo pi/256 to (j, r, r_lo) and f(j * pi/256 + r) is rebuilt from a
 // 512-entry table and two short polynomials with compensated sums. Up to 65536.0035 the
 // reduction subtracts N * pi/256 in three parts; beyond it the turn fraction comes from the
-// bits of 1/pi chosen by the exponent. A block with one lane beyond the bound takes the
-// large-argument reduction in every lane, as the vector code does.
+// bits of 1/pi chosen by the exponent. That reduction and the rebuilding that both end in are
+// shared with the lower-accuracy kernels (sincos_large_64f.h). A block with one lane beyond the
+// bound takes the large-argument reduction in every lane, as the vector code does.
 //
 // The avx512 build reduces by pi/16 instead, with 16-entry tables and longer polynomials, up to
 // 2^24; beyond that only the lanes that need it take the large-argument path, so there a lane's
@@ -13,16 +14,13 @@
 // These kernels are written for 16-lane float and 8-lane double registers.
 #pragma GCC target("prefer-vector-width=512")
 #endif
-#include "vm/sincos_frame.h"
-#include "vm/names.h"
 #include "vm/error_hook.h"
-#include "api.h"
+#include "vm/sincos_kernels.h"
+#include "vm/sincos_large_64f.h"
 
 ZARI_BUILD_BEGIN
 namespace vm {
 namespace {
-
-#include "vm/sincos_tables_64f.inc"
 
 constexpr bool kFused = Build::has_fma;
 #if defined(ZARI_BUILD_AVX512)
@@ -35,10 +33,8 @@ constexpr bool kSixteenths = false;
 constexpr int kSinBlock = kSixteenths ? 16 : 8;
 constexpr int kCosBlock = kSixteenths ? 16 : Build::vector_bytes == 16 ? 4 : 8;
 
-inline double fma_(double a, double b, double c) { return __builtin_fma(a, b, c); }
-
-constexpr uint64_t kAbs = 0x7FFFFFFFFFFFFFFFull;
-constexpr uint64_t kSign = 0x8000000000000000ull;
+constexpr uint64_t kAbs = large64::kAbs;
+constexpr uint64_t kSign = large64::kSign;
 
 // Fast reduction by pi/256.
 constexpr uint64_t kBound = 0x40F000000E4DB24Cull;  // the double nearest 5340354 * pi/256
@@ -47,24 +43,6 @@ const double kShifter = f64(0x4338000000000000ull);  // 1.5 * 2^52
 const double kP1 = f64(0x3F8921FB54400000ull);
 const double kP2 = f64(0x3D60B4611A600000ull);
 const double kP3 = f64(0x3B33198A2E037073ull);
-const double kS1 = f64(0xBFC5555555554448ull);
-const double kS2 = f64(0x3F81110FABB3551Cull);
-const double kC1 = f64(0xBFE0000000000000ull);
-const double kC2 = f64(0x3FA5555555554CCFull);
-const double kC3 = f64(0xBF56C16AB163B2D7ull);
-
-// Large-argument reduction.
-const double kIndexShifter = f64(0x42A8000000000000ull);  // 1.5 * 2^43: rounds a turn to 1/512
-constexpr uint64_t kTiny = 0x3EB0000000000000ull;         // 2^-20
-const double kTwoPi = f64(0x401921FB54442D18ull);
-const double kTwoPiHi = f64(0x401921FB54000000ull);
-const double kTwoPiLo = f64(0x3E310B4611A62633ull);
-const double kTwoPiLoFused = f64(0x3CB1A62633145C07ull);
-
-struct Reduced {
-  uint32_t j;
-  double r, r_lo;
-};
 
 inline bool outside(double x, uint64_t bound) { return (bits(x) & kAbs) > bound; }
 
@@ -89,127 +67,10 @@ inline Reduced fast_reduce(double y) {
   return o;
 }
 
-// The turn fraction of y as the low 192 bits of M * W, W the window of 1/pi for y's exponent;
-// only the 128 bits P:Q below the whole turns are formed.
-inline Reduced large_reduce(double y) {
-  using u128 = unsigned __int128;
-  const uint64_t uy = bits(y);
-  const uint64_t sigma = uy & kSign;
-  const uint64_t m = (uy & 0x000FFFFFFFFFFFFFull) | 0x0010000000000000ull;
-  const uint64_t* w = kWindow64[(uy >> 52) & 0x7FFu];
-  const uint64_t mh = m >> 32, ml = m & 0xFFFFFFFFu;
-  const uint64_t ah = w[0] >> 32, al = w[0] & 0xFFFFFFFFu;
-  const uint64_t bh = w[1] >> 32, bl = w[1] & 0xFFFFFFFFu;
-  const uint64_t ch = w[2] >> 32, cl = w[2] & 0xFFFFFFFFu;
-  // In units of 2^64; the products of 32-bit halves are unsigned and the sums wrap at 2^128,
-  // which drops the whole turns.
-  const u128 v = u128(mh * ch) + ((ml * ch) >> 32) + ((mh * cl) >> 32) + u128(ml * bl) +
-                 ((u128(ml * bh) + mh * bl) << 32) + ((u128(mh * bh) + ml * al) << 64) +
-                 ((u128(mh * al) + ((ml * ah) & 0xFFFFFFFFu)) << 96);
-  const uint64_t p = uint64_t(v >> 64), q = uint64_t(v);
-
-  const double f1 = f64(sigma | 0x3FF0000000000000ull | (p >> 12));
-  const double f2 = f64(sigma | 0x3CB0000000000000ull | ((p & 0xFFFu) << 40) | (q >> 24)) -
-                    f64(sigma | 0x3CB0000000000000ull);
-  const double f3 = f64(sigma | 0x3970000000000000ull | ((q & 0xFFFFFFu) << 28)) -
-                    f64(sigma | 0x3970000000000000ull);
-
-  Reduced o;
-  const double u = f1 + kIndexShifter;
-  o.j = uint32_t(bits(u)) & 0x1FFu;
-  const double d = f1 - (u - kIndexShifter);
-  const double s = d + f2;
-  const double e = (f2 + (d - s)) + f3;
-  if constexpr (kFused) {
-    o.r = kTwoPi * s;
-    o.r_lo = fma_(e, kTwoPi, fma_(s, kTwoPiLoFused, fma_(s, kTwoPi, -o.r)));
-  } else {
-    const double s_hi = f64(bits(s) & 0xFFFFFFFFF8000000ull);
-    const double s_lo = s - s_hi;
-    const double a0 = kTwoPiHi * s_hi;
-    const double b0 = ((kTwoPiHi * s_lo) + (kTwoPiLo * s_hi)) + ((kTwoPi * e) + (kTwoPiLo * s_lo));
-    o.r = a0 + b0;
-    o.r_lo = (a0 - o.r) + b0;
-  }
-  // Only a small lane that came here with an out-of-domain neighbour: the fraction has lost
-  // its bits to the fixed-point product, while y itself is the reduced argument.
-  if ((uy & kAbs) <= kTiny) {
-    o.r = y;
-    o.r_lo = 0;
-  }
-  return o;
-}
-
-struct Entry {
-  double cr, cp, sh, sl;  // cosRest, cosPow2, sinHi, sinLo
-};
-inline Entry entry(uint32_t j, uint32_t quarter) {
-  const uint64_t* row = kSinTable64[(j + quarter) & 0x1FFu];
-  return {f64(row[0]), f64(row[1]), f64(row[2]), f64(row[3])};
-}
-
-// f(j * pi/256 + r + r_lo) from table entry j; quarter = 0 reads the sine table, 128 the
-// cosine table (the same entries a quarter turn on).
-inline double reconstruct(Entry t, double r, double r_lo) {
-  const double cr = t.cr, cp = t.cp, sh = t.sh, sl = t.sl;
-  const double d = cr + cp;
-  const double r2 = r * r;
-  if constexpr (kFused) {
-    const double t1 = fma_(r, cp, sh);
-    const double s = fma_(cr, r, t1);
-    const double e1 = fma_(r, cp, sh - t1);
-    const double e2 = fma_(cr, r, t1 - s);
-    const double e = e2 + e1;
-    const double ps = (fma_(kS2, r2, kS1) * r2) * r;
-    const double pc = fma_(fma_(kC3, r2, kC2), r2, kC1) * r2;
-    const double g = fma_(-r, sh, d);
-    double acc = fma_(ps, d, e);
-    const double lo = fma_(r_lo, g, sl);
-    acc = fma_(pc, sh, acc);
-    return s + (acc + lo);
-  } else {
-    const double b = r * cp;  // exact: cp is a power of two
-    const double a = cr * r;
-    const double t1 = sh + b;
-    const double s = a + t1;
-    const double ps = (((kS2 * r2) + kS1) * r2) * r;
-    const double pc = ((((kC3 * r2) + kC2) * r2) + kC1) * r2;
-    const double ps1 = ps * d;
-    const double g = d - r * sh;
-    const double pc1 = pc * sh;
-    const double lo = r_lo * g + sl;
-    const double e1 = (sh - t1) + b;
-    const double e2 = (t1 - s) + a;
-    const double e = e2 + e1;
-    double acc = ps1 + e;
-    acc = pc1 + acc;
-    acc = acc + lo;
-    return s + acc;
-  }
-}
-
-// The sine works on abs(x) and puts the sign back, so sin(-x) = -sin(x) bit for bit; the
-// cosine works on x and reads the table a quarter turn on.
-struct SinOp {
-  static double operand(double x) { return f64(bits(x) & kAbs); }
-  static constexpr uint32_t quarter = 0;
-  static double finish(double y, double x) { return f64(bits(y) ^ (bits(x) & kSign)); }
-};
-struct CosOp {
-  static double operand(double x) { return x; }
-  static constexpr uint32_t quarter = 128;
-  static double finish(double y, double) { return y; }
-};
-
 template <class Op>
 double fast_one(double x) {
   const Reduced o = fast_reduce(Op::operand(x));
-  return Op::finish(reconstruct(entry(o.j, Op::quarter), o.r, o.r_lo), x);
-}
-template <class Op>
-double large_one(double x) {
-  const Reduced o = large_reduce(Op::operand(x));
-  return Op::finish(reconstruct(entry(o.j, Op::quarter), o.r, o.r_lo), x);
+  return Op::finish(reconstruct<kFused>(entry(o.j, Op::quarter), o.r, o.r_lo), x);
 }
 
 // ---- reduction by pi/16 (avx512) ------------------------------------------------------------
@@ -271,7 +132,7 @@ struct Sin16 {
     const uint64_t k = v.k ^ (bits(x) == kSign ? 0x10u : 0u);
     return f64(bits(y) ^ ((k & 0x10u) << 59));
   }
-  static double large(double x) { return large_one<SinOp>(x); }
+  static double large(double x) { return large_one<SinOp, kFused>(x); }
 };
 
 struct Cos16 {
@@ -287,19 +148,19 @@ struct Cos16 {
     const double y = h + fma_(a3, r2, a2 - a1);
     return f64(bits(y) ^ ((v.k & 0x10u) << 59));
   }
-  static double large(double x) { return large_one<CosOp>(x); }
+  static double large(double x) { return large_one<CosOp, kFused>(x); }
 };
 
 // A block of the pi/256 kernels: one out-of-domain lane sends every lane through the
 // large-argument reduction. The fast block runs as separate lane loops (operand, reduction,
 // reconstruction) so that the compiler can keep each in vector registers.
 template <class Op, int Block>
-struct WholeBlock {
+struct WholeBlock : SpecialLanes {
   using T = double;
   static constexpr int B = Block;
   static void block(const double* in, double* out, uint64_t top) {
     if (top > kBound) {
-      for (int l = 0; l < B; ++l) out[l] = large_one<Op>(in[l]);
+      for (int l = 0; l < B; ++l) out[l] = large_one<Op, kFused>(in[l]);
       return;
     }
     // One array per quantity, so that each loop reads and writes whole vectors.
@@ -314,14 +175,17 @@ struct WholeBlock {
       cr[l] = t.cr, cp[l] = t.cp, sh[l] = t.sh, sl[l] = t.sl;
     }
     for (int l = 0; l < B; ++l)
-      out[l] = Op::finish(reconstruct({cr[l], cp[l], sh[l], sl[l]}, r[l], r_lo[l]), in[l]);
+      out[l] = Op::finish(reconstruct<kFused>({cr[l], cp[l], sh[l], sl[l]}, r[l], r_lo[l]),
+                          in[l]);
   }
-  static double one(double x) { return outside(x, kBound) ? large_one<Op>(x) : fast_one<Op>(x); }
+  static double one(double x) {
+    return outside(x, kBound) ? large_one<Op, kFused>(x) : fast_one<Op>(x);
+  }
 };
 
 // A block of the pi/16 kernels: only the out-of-domain lanes take the large-argument result.
 template <class Op, int Block>
-struct PerLane {
+struct PerLane : SpecialLanes {
   using T = double;
   static constexpr int B = Block;
   static void block(const double* in, double* out, uint64_t top) {
@@ -364,39 +228,17 @@ struct Kernels<true> {
 
 }  // namespace
 
-using Kernel64f = int (*)(const Zari64f*, Zari64f*, int);
-
-int ZARI_VM_KERNEL(dSin, ZARI_VM_DSIN)(const Zari64f* src, Zari64f* dst, int len) {
+int ZARI_VM_HA(dSin, ZARI_VM_DSIN)(const Zari64f* src, Zari64f* dst, int len) {
   static const int __ZVM_THISFUNC_NAME = 0;
   return run_frame<Kernels<kSixteenths>::Sin>(src, dst, len, vdsin_cout_rare, own_zari_dError,
                                               &__ZVM_THISFUNC_NAME);
 }
 
-int ZARI_VM_KERNEL(dCos, ZARI_VM_DCOS)(const Zari64f* src, Zari64f* dst, int len) {
+int ZARI_VM_HA(dCos, ZARI_VM_DCOS)(const Zari64f* src, Zari64f* dst, int len) {
   static const int __ZVM_THISFUNC_NAME = 0;
   return run_frame<Kernels<kSixteenths>::Cos>(src, dst, len, vdcos_cout_rare, own_zari_dError,
                                               &__ZVM_THISFUNC_NAME);
 }
 
-namespace {
-// Slots LA, HA, EP. Only the high-accuracy slot is filled; the entries read no other.
-constexpr int kHA = 1;
-constexpr Kernel64f ZARI_VM_TABLE(dSin)[3] = {nullptr, &ZARI_VM_KERNEL(dSin, ZARI_VM_DSIN),
-                                              nullptr};
-constexpr Kernel64f ZARI_VM_TABLE(dCos)[3] = {nullptr, &ZARI_VM_KERNEL(dCos, ZARI_VM_DCOS),
-                                              nullptr};
-static_assert(ZARI_VM_TABLE(dSin)[kHA] != nullptr && ZARI_VM_TABLE(dCos)[kHA] != nullptr,
-              "the entries jump through the high-accuracy slot");
-}  // namespace
-
 }  // namespace vm
-
-ZariStatus ZB(zariSin_64f_A53)(const Zari64f* src, Zari64f* dst, int len) {
-  return vm::ZARI_VM_TABLE(dSin)[vm::kHA](src, dst, len);
-}
-
-ZariStatus ZB(zariCos_64f_A53)(const Zari64f* src, Zari64f* dst, int len) {
-  return vm::ZARI_VM_TABLE(dCos)[vm::kHA](src, dst, len);
-}
-
 ZARI_BUILD_END

@@ -1,5 +1,6 @@
-// What every sine and cosine kernel shares: argument checks, the floating-point environment,
-// the block and tail loop, the special-value step, the status and the error hook.
+// What every sine and cosine kernel shares, in all three accuracy classes (LA, HA, EP): argument
+// checks, the floating-point environment, the block and tail loop, the per-element routine with
+// the status and the error hook.
 //
 // A kernel is a policy K with
 //   using T;                 float or double
@@ -7,6 +8,12 @@
 //   static void block(const T* in, T* out, U top);  B results, whatever paths the block needs;
 //                                            top is the largest magnitude's bit pattern
 //   static T one(T x);                       one tail element
+//   static bool routine_block(U top);        whether any lane of a block may need the routine
+//   static bool routine_lane(T x);           whether this lane does
+// The last two choose the lanes that the kernel's per-element routine visits after the block
+// (or the tail element) is computed; SpecialLanes gives the usual choice, infinities and NaNs.
+// A kernel whose routine is a whole scalar function instead sends it every lane its fast path
+// cannot serve, and the routine writes that lane's result.
 // A per-build header: it opens the build's namespace itself.
 #ifndef ZARI_VM_SINCOS_FRAME_H
 #define ZARI_VM_SINCOS_FRAME_H
@@ -67,18 +74,27 @@ using ErrorHook = void (*)(int, int, const T*, const T*, T*, T*, const int*);
 constexpr unsigned kExceptionMasks = 0x1F80;  // invalid .. precision, bits 7 to 12
 constexpr unsigned kErrorFlags = 0x1F;        // invalid, denormal, zero-divide, over, under
 
-// An infinity's default NaN goes to dst[index] before the hook is called and is read back after
-// it, so a hook may replace it.
+// The lanes of the special-value routines: infinities and NaNs.
+struct SpecialLanes {
+  template <class U>
+  static bool routine_block(U top) { return any_special(top); }
+  template <class T>
+  static bool routine_lane(T x) { return special(x); }
+};
+
+// One lane through the kernel's per-element routine, which may rewrite result. A nonzero status
+// (an infinity's warning) stores the result to dst[index] before the hook is called and reads it
+// back after it, so a hook may replace it.
 template <class T>
-inline void special_step(T x, int index, T& result, const T* src, T* dst,
+inline void routine_step(T x, int index, T& result, const T* src, T* dst,
                          int (*rare)(const T*, T*), ErrorHook<T> hook, const int* name_word,
                          int& status) {
-  if (!special(x)) return;
-  if (rare(&x, &result) == statusInfiniteInput) {
+  const int s = rare(&x, &result);
+  if (s != statusOk) {
     dst[index] = result;
-    hook(statusInfiniteInput, index, src, src, dst, dst, name_word);
+    hook(s, index, src, src, dst, dst, name_word);
     result = dst[index];
-    status = statusInfiniteInput;
+    status = s;
   }
 }
 
@@ -106,24 +122,28 @@ int run_frame(const typename K::T* src, typename K::T* dst, int len,
     auto top = magnitude(in[0]);
     for (int l = 1; l < B; ++l) top = top < magnitude(in[l]) ? magnitude(in[l]) : top;
     K::block(in, out, top);
-    if (any_special(top)) {
-      // The hook sees dst, which may be src: the block's arguments are kept apart first.
+    if (K::routine_block(top)) {
+      // The hook sees dst, which may be src: the block's arguments are kept apart first. While
+      // it runs, dst holds the earlier blocks, this block's lanes already reported and the lane
+      // being reported; the rest of the block is stored after the last lane.
       T x[B];
       for (int l = 0; l < B; ++l) x[l] = in[l];
       for (int l = 0; l < B; ++l)
-        special_step(x[l], i + l, out[l], src, dst, rare, hook, name_word, status);
+        if (K::routine_lane(x[l]))
+          routine_step(x[l], i + l, out[l], src, dst, rare, hook, name_word, status);
     }
     for (int l = 0; l < B; ++l) dst[i + l] = out[l];
   }
   for (int i = whole; i < len; ++i) {
     const T x = src[i];
     T y = K::one(x);
-    special_step(x, i, y, src, dst, rare, hook, name_word, status);
+    if (K::routine_lane(x)) routine_step(x, i, y, src, dst, rare, hook, name_word, status);
     dst[i] = y;
   }
 
   // The caller's exception flags survive the call: masked, the call adds at most the precision
-  // flag it may raise; remasked, the caller's register comes back whole.
+  // flag it may raise; remasked, the caller's register comes back whole. The x87 status word is
+  // left alone: the kernels do no x87 arithmetic, so whatever it holds is the caller's.
   if (remasked) {
     _mm_setcsr(caller);
   } else {

@@ -92,7 +92,7 @@ TEST_P(DftApi, InitChecksInOrderAndAFailedSpecIsRefused) {
   } failures[] = {
       {18, 3, init.data(), statusBadFlag},      {12, 0, init.data(), statusBadFlag},
       {18, 2, nullptr, statusNullPointer},
-      {21, 2, init.data(), statusBadSize},  // odd with a plan: the real odd-length engine
+      {0x7ffffff + 2, 2, init.data(), statusBadSize},
   };
   for (const auto& f : failures) {
     ASSERT_EQ(o.initR(18, scaleInverseByN, 1, good.spec(), init.data()), statusOk);
@@ -139,7 +139,7 @@ TEST_P(DftApi, TransformsCheckInOrderAndWriteNothing) {
 TEST_P(DftApi, RoutesByLength) {
   ZARI_REQUIRE_BUILD(GetParam().build);
   const Ops& o = GetParam();
-  enum Route { kKernel, kPlan, kDirect, kChirp, kFft, kRefused };
+  enum Route { kKernel, kPlan, kDirect, kChirp, kFft };
   const struct {
     bool real;
     int n;
@@ -151,15 +151,11 @@ TEST_P(DftApi, RoutesByLength) {
       {false, 67, kChirp, 0},  // inner length 144
       {true, 10, kKernel, 0},  {true, 18, kKernel, 0},  {true, 34, kDirect, 0},  {true, 106, kChirp, 7},
       {true, 882, kPlan, 0},   {true, 960, kPlan, 0},   {true, 128, kFft, 7},    {true, 134, kChirp, 0},
-      {true, 17, kDirect, 0},  {true, 21, kRefused, 0},  {true, 32, kFft, 5},    {false, 64, kFft, 6},
+      {true, 17, kDirect, 0},  {true, 21, kPlan, 0},    {true, 32, kFft, 5},    {false, 64, kFft, 6},
   };
   for (const auto& r : rows) {
     Spec spec(o, r.real, r.n, scaleInverseByN);
     SCOPED_TRACE(testing::Message() << (r.real ? "real " : "complex ") << r.n);
-    if (r.route == kRefused) {
-      EXPECT_EQ(spec.status, statusBadSize);
-      continue;
-    }
     if (r.fftOrder) {
       const ZariStatus fft = dft_test::fft_answer(o, r.real && r.route == kFft, r.fftOrder, scaleNone).status;
       if (fft != statusOk) {

@@ -1,8 +1,7 @@
 // The DFT operations against the long-double reference: every length from 1 to 1100 of both
 // kinds, each length with one of the scaling flags, in place or apart and at some misalignment
 // (rotating with the length, so every path meets every combination), plus large lengths on
-// each path. Lengths the library does not serve yet must be refused: powers of two with the FFT
-// layer's own status, the rest with statusBadSize.
+// each path. Powers of two the FFT layer does not serve must be refused with its own status.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,12 +43,10 @@ bool has_plan(int n) {
 
 // statusOk where the DFT must serve (kind, N), else the status it must refuse with. A power of
 // two above 16, directly or as the chirp-z DFT's inner length, is served exactly where the
-// build's FFT layer serves its order, and refused with the FFT's own status elsewhere; odd real
-// lengths with a plan wait for the real odd-length engine.
+// build's FFT layer serves its order, and refused with the FFT's own status elsewhere.
 ZariStatus expected(const Ops& ops, bool real, int N, int (*conv_length)(int)) {
   if (N <= 16) return statusOk;
   if (pow2(N)) return dft_test::fft_answer(ops, real, dft_test::order_of(N), scaleNone).status;
-  if (real && N % 2 == 1 && has_plan(N)) return statusBadSize;
   const int n = (real && N % 2 == 0) ? N / 2 : N;
   if ((real && N % 2 == 0 && n <= 16) || has_plan(n) || n <= 50) return statusOk;
   const int L = conv_length(n);
@@ -205,6 +202,28 @@ TEST_P(DftTransform, LargeLengthsOnEveryPath) {
       {4620, scaleNone, 0, false},        // 2*2310
       {6158, scaleForwardByN, 8, true},   // 2*3079: chirp-z on the half length
       {3079, scaleInverseByN, 0, false},  // odd prime: the real chirp-z DFT
+      {2187, scaleForwardByN, 4, true},   // 3^7: the real odd-length engine, depth-first
+  };
+  for (const Case& c : real_cases) check_real(GetParam().first, c, GetParam().second);
+}
+
+// Plans with a factor 11 or 13 in every position: the final pass from split-block rows (1100 =
+// 11*5*5*4, 1040 = 13*5*16), interleaved rows with M = 6 (66), M = 22 and 2 (242), odd M (33,
+// 143), and recursive steps (2288 = 13*11*16, 5324 = 11*11*11*4); apart, in place and at
+// misalignments that reach every case of the 128-bit builds.
+TEST_P(DftTransform, RadixElevenAndThirteenStages) {
+  ZARI_REQUIRE_BUILD(GetParam().first.build);
+  const Case complex_cases[] = {
+      {1100, scaleNone, 0, false},      {1100, scaleInverseByN, 8, true}, {1040, scaleForwardByN, 8, false},
+      {1040, scaleBySqrtN, 0, true},    {66, scaleNone, 0, false},        {66, scaleNone, 4, true},
+      {242, scaleForwardByN, 0, false}, {242, scaleNone, 8, false},       {33, scaleNone, 4, false},
+      {143, scaleBySqrtN, 0, true},     {2288, scaleNone, 8, false},      {2288, scaleInverseByN, 0, true},
+      {5324, scaleNone, 0, false},      {5324, scaleForwardByN, 12, true},
+  };
+  for (const Case& c : complex_cases) check_complex(GetParam().first, c, GetParam().second);
+  const Case real_cases[] = {
+      {2200, scaleNone, 8, false}, {2080, scaleInverseByN, 0, true}, {132, scaleNone, 0, false},
+      {484, scaleBySqrtN, 4, true}, {286, scaleNone, 0, false},      {4576, scaleForwardByN, 8, true},
   };
   for (const Case& c : real_cases) check_real(GetParam().first, c, GetParam().second);
 }

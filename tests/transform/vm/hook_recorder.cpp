@@ -8,6 +8,7 @@ namespace zari_test {
 namespace {
 bool g_replace = false;
 double g_replacement = 0;
+int g_snapshot = 0;
 }  // namespace
 
 std::vector<HookCall>& hook_calls() {
@@ -15,8 +16,9 @@ std::vector<HookCall>& hook_calls() {
   return calls;
 }
 
-void hook_reset(bool replace, double replace_with) {
+void hook_reset(bool replace, double replace_with, int snapshot) {
   hook_calls().clear();
+  g_snapshot = snapshot;
   g_replace = replace;
   g_replacement = replace_with;
 }
@@ -25,7 +27,9 @@ template <class T>
 void record(int status, int index, const T* s1, const T* s2, T* d1, T* d2, const int* word) {
   uint64_t b = 0;
   std::memcpy(&b, &d1[index], sizeof(T));
-  hook_calls().push_back({status, index, s1, s2, d1, d2, word, b});
+  std::vector<uint64_t> seen(g_snapshot);
+  for (int i = 0; i < g_snapshot; ++i) std::memcpy(&seen[i], &d1[i], sizeof(T));
+  hook_calls().push_back({status, index, s1, s2, d1, d2, word, b, seen});
   if (g_replace) d1[index] = T(g_replacement);
 }
 

@@ -1,5 +1,7 @@
-// Single-precision sine and cosine: the values they are known to give, bit for bit, and their
-// accuracy against a double reference over every range the kernels switch between.
+// Single-precision sine and cosine: the values the high-accuracy operations are known to give,
+// bit for bit, and the accuracy of every single-precision kernel (high accuracy through the
+// entries, lower accuracy through slot 0 of the tables) against a double reference over every
+// range the kernels switch between.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,8 +54,10 @@ TEST_P(Values32, KnownValuesBitForBit) {
   }
 }
 
+class Accuracy32 : public ::testing::TestWithParam<SinCosRow<float>> {};
+
 // A lane beyond the bound changes nothing for its neighbours.
-TEST_P(Values32, LargeLaneLeavesItsNeighboursAlone) {
+TEST_P(Accuracy32, LargeLaneLeavesItsNeighboursAlone) {
   ZARI_REQUIRE_BUILD(GetParam().build);
   float xs[64], alone[64], mixed[64];
   std::mt19937 rng(5);
@@ -86,9 +90,10 @@ double worst_ulp(const SinCosRow<float>& row, long n, Gen next, float* worst_x) 
   return worst;
 }
 
-// Ranges: the twiddle builders' [0, pi/4], the fast path, both sides of the 10000 bound, large
-// arguments of every exponent, and tiny ones.
-TEST_P(Values32, AccuracyInEveryRange) {
+// Ranges: the twiddle builders' [0, pi/4], the fast path, both sides of the 10000 bound (of
+// either sign), large arguments of every exponent, tiny ones and both sides of 2^-24, below
+// which a cosine may be exactly 1.
+TEST_P(Accuracy32, AccuracyInEveryRange) {
   ZARI_REQUIRE_BUILD(GetParam().build);
   struct Range {
     const char* what;
@@ -98,23 +103,25 @@ TEST_P(Values32, AccuracyInEveryRange) {
       {"[-pi, pi]", -3.1415927f, 3.1415927f},
       {"[-10000, 10000]", -10000.f, 10000.f},
       {"around 10000", 9990.f, 10010.f},
+      {"around -10000", -10010.f, -9990.f},
       {"[-1e6, 1e6]", -1e6f, 1e6f},
       {"[1e-30, 1e-3]", 1e-30f, 1e-3f},
+      {"around 2^-24", -1.2e-7f, 1.2e-7f},
   };
   std::mt19937 rng(11);
   for (const Range& r : ranges) {
     std::uniform_real_distribution<float> dist(r.lo, r.hi);
     float wx = 0;
     const double w = worst_ulp(GetParam(), 1 << 17, [&] { return dist(rng); }, &wx);
-    EXPECT_LT(w, 1.0) << r.what << " worst at " << wx;
-    std::printf("[ ulp    ] %s %s %-18s worst %.3f ulp at %a\n", GetParam().build,
-                GetParam().op, r.what, w, wx);
+    EXPECT_LT(w, GetParam().max_ulp) << r.what << " worst at " << wx;
+    std::printf("[ ulp    ] %-18s %-18s worst %.3f ulp at %a\n",
+                zari_test::row_name(GetParam()).c_str(), r.what, w, wx);
   }
 }
 
 // A sampled sweep of the whole float range: every 1021st bit pattern, both signs, every
 // exponent (the exhaustive sweep is the opt-in test).
-TEST_P(Values32, SampledSweepOfAllFloats) {
+TEST_P(Accuracy32, SampledSweepOfAllFloats) {
   ZARI_REQUIRE_BUILD(GetParam().build);
   uint64_t u = 7;
   float wx = 0;
@@ -124,12 +131,16 @@ TEST_P(Values32, SampledSweepOfAllFloats) {
     u += 1021;
     return v;
   }, &wx);
-  EXPECT_LT(w, 1.0) << "worst at " << wx;
-  std::printf("[ ulp    ] %s %s sampled sweep worst %.3f ulp at %a\n", GetParam().build,
-              GetParam().op, w, wx);
+  EXPECT_LT(w, GetParam().max_ulp) << "worst at " << wx;
+  std::printf("[ ulp    ] %s sampled sweep worst %.3f ulp at %a\n",
+              zari_test::row_name(GetParam()).c_str(), w, wx);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, Values32, ::testing::ValuesIn(zari_test::rows32()),
+                         zari_test::SinCosName());
+INSTANTIATE_TEST_SUITE_P(Builds, Accuracy32, ::testing::ValuesIn(zari_test::rows32()),
+                         zari_test::SinCosName());
+INSTANTIATE_TEST_SUITE_P(LowerAccuracy, Accuracy32, ::testing::ValuesIn(zari_test::la_rows32()),
                          zari_test::SinCosName());
 
 }  // namespace

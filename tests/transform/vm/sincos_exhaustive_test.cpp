@@ -1,6 +1,7 @@
-// Every one of the 2^32 floats through every build's single-precision sine and cosine, against
-// a double reference, and 2^25 random doubles per range through the double-precision ones,
-// against long double (opt-in: minutes of CPU). Prints the worst error per build and kernel.
+// Every one of the 2^32 floats through every build's single-precision sine and cosine (the
+// high-accuracy operations and the lower-accuracy kernels of slot 0), against a double
+// reference, and 2^25 random doubles per range through the double-precision ones (both classes
+// too), against long double (opt-in: minutes of CPU). Prints the worst error per build and kernel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <mutex>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -34,10 +36,10 @@ struct Worst {
 };
 
 TEST(SinCos32Exhaustive, AllFloatsEveryBuild) {
-  const auto& rows = zari_test::rows32();
   std::vector<const zari_test::SinCosRow<float>*> run;
-  for (const auto& r : rows)
-    if (zari_test::build_supported(r.build)) run.push_back(&r);
+  for (const auto* rows : {&zari_test::rows32(), &zari_test::la_rows32()})
+    for (const auto& r : *rows)
+      if (zari_test::build_supported(r.build)) run.push_back(&r);
   ASSERT_FALSE(run.empty());
 
   constexpr uint64_t kChunk = 1 << 16;
@@ -87,25 +89,29 @@ TEST(SinCos32Exhaustive, AllFloatsEveryBuild) {
   for (auto& t : pool) t.join();
 
   for (std::size_t k = 0; k < run.size(); ++k) {
-    std::printf("[ ulp    ] %-6s %s all 2^32 floats: worst %.4f ulp at %a (0x%08X); %llu not "
+    std::printf("[ ulp    ] %-18s all 2^32 floats: worst %.4f ulp at %a (0x%08X); %llu not "
                 "correctly rounded\n",
-                run[k]->build, run[k]->op, std::max(total[k].ulp, 0.5), double(f32_of(total[k].x)),
-                total[k].x, static_cast<unsigned long long>(total[k].not_nearest));
-    EXPECT_LT(total[k].ulp, 1.0) << run[k]->build << " " << run[k]->op;
-    EXPECT_EQ(total[k].bad_special, 0u) << run[k]->build << " " << run[k]->op;
+                zari_test::row_name(*run[k]).c_str(), std::max(total[k].ulp, 0.5),
+                double(f32_of(total[k].x)), total[k].x,
+                static_cast<unsigned long long>(total[k].not_nearest));
+    EXPECT_LT(total[k].ulp, run[k]->max_ulp) << zari_test::row_name(*run[k]);
+    EXPECT_EQ(total[k].bad_special, 0u) << zari_test::row_name(*run[k]);
   }
 }
 
-// Ranges: the twiddle builders' arguments, the pi/256 fast domain, the pi/16 one (2^24), and
-// uniformly random finite bit patterns (mostly the large-argument path).
+// Ranges: the twiddle builders' arguments, the pi/256 fast domain, the pi/16 one (2^24), the
+// lower-accuracy cosines' (8388607 pi), and uniformly random finite bit patterns (mostly the
+// large-argument path).
 TEST(SinCos64Sweep, RandomArgumentsEveryBuild) {
-  const auto& rows = zari_test::rows64();
+  std::vector<zari_test::SinCosRow<double>> rows = zari_test::rows64();
+  for (const auto& r : zari_test::la_rows64()) rows.push_back(r);
   struct Range {
     const char* what;
     double lo, hi;
   } ranges[] = {{"[0, pi/4]", 0, 0.7853981633974483},
                 {"[-65536.0035, 65536.0035]", -65536.00349206588, 65536.00349206588},
                 {"[-2^24, 2^24]", -16777216.0, 16777216.0},
+                {"[-8388607 pi, 8388607 pi]", -26353586.125051912, 26353586.125051912},
                 {"finite bit patterns", 0, 0}};
   constexpr int kChunk = 1 << 16, kChunks = 1 << 9;
   for (const Range& r : ranges) {
@@ -132,9 +138,10 @@ TEST(SinCos64Sweep, RandomArgumentsEveryBuild) {
     }
     for (std::size_t k = 0; k < rows.size(); ++k) {
       if (!zari_test::build_supported(rows[k].build)) continue;
-      std::printf("[ ulp    ] %-6s %s %-26s 2^25 doubles: worst %.4f ulp at %a\n",
-                  rows[k].build, rows[k].op, r.what, worst[k], worst_x[k]);
-      EXPECT_LT(worst[k], 1.0) << rows[k].build << " " << rows[k].op << " " << r.what;
+      const std::string name = zari_test::row_name(rows[k]);
+      std::printf("[ ulp    ] %-16s %-26s 2^25 doubles: worst %.4f ulp at %a\n", name.c_str(),
+                  r.what, worst[k], worst_x[k]);
+      EXPECT_LT(worst[k], rows[k].max_ulp) << name << " " << r.what;
     }
   }
 }

@@ -1,6 +1,6 @@
-// What every sine and cosine kernel shares, in every build and both precisions: argument
-// checks, blocks and tails, in-place use, special values with their hook calls, and the
-// floating-point environment the caller gets back.
+// What every sine and cosine kernel shares, in every build, both precisions and every accuracy
+// class: argument checks, blocks and tails, in-place use, special values with their hook calls,
+// and the floating-point environment the caller gets back.
 #include <gtest/gtest.h>
 #include <immintrin.h>
 
@@ -59,7 +59,7 @@ template <class T>
 void expect_accurate(const SinCosRow<T>& row, const T* x, const T* y, int n) {
   const bool sine = row.op[0] == 's';
   for (int i = 0; i < n; ++i)
-    EXPECT_LT(zari_test::ulp_error(y[i], zari_test::ref(sine, x[i])), 1.0)
+    EXPECT_LT(zari_test::ulp_error(y[i], zari_test::ref(sine, x[i])), row.max_ulp)
         << "x = " << x[i] << " at " << i;
 }
 
@@ -163,7 +163,8 @@ void special_values(const SinCosRow<T>& row) {
   EXPECT_EQ(bits_of(dst[7]), bits_of(x[7]));
   EXPECT_EQ(bits_of(dst[40]), bits_of(quiet(x[40])));
   for (int i : {0, 1, 2, 4, 6, 8, 19, 20, 21, 39, 42})
-    EXPECT_LT(zari_test::ulp_error(dst[i], zari_test::ref(row.op[0] == 's', x[i])), 1.0) << i;
+    EXPECT_LT(zari_test::ulp_error(dst[i], zari_test::ref(row.op[0] == 's', x[i])), row.max_ulp)
+        << i;
 
   // The kernel reads back what the hook leaves in dst.
   hook_reset(true, 0.25);
@@ -242,8 +243,75 @@ void floating_point_environment(const SinCosRow<T>& row) {
   hook_reset();
 }
 
+// The block is what the hook sees: while it runs for element k, dst holds every earlier block
+// (or, in the tail, every earlier element), the infinities of k's block already reported and k
+// itself, and nothing else. Infinities at the first and last lane of a block, two in one block,
+// and two in the tail.
+template <class T>
+void blocks_seen_by_the_hook(const SinCosRow<T>& row) {
+  const int B = row.block;
+  const int len = 3 * B + 5, whole = 3 * B;
+  const std::vector<int> infinite = {0, B - 1, B + 1, B + 3, 2 * B + B - 1, whole + 1, whole + 4};
+  std::vector<T> x = random_values<T>(len, T(-20), T(20), 17);
+  x[2 * B + 2] = T(3e9);  // a large-argument lane in a block with one infinity
+  for (int k : infinite) x[k] = (k & 1) ? -std::numeric_limits<T>::infinity()
+                                        : std::numeric_limits<T>::infinity();
+  const T unwritten = quiet(snan_with_payload<T>());
+  std::vector<T> y(len, unwritten);
+
+  hook_reset(false, 0, len);
+  ASSERT_EQ(row.fn(x.data(), y.data(), len), statusInfiniteInput);
+  ASSERT_EQ(hook_calls().size(), infinite.size());
+  for (std::size_t c = 0; c < infinite.size(); ++c) {
+    const int k = infinite[c];
+    const auto& call = hook_calls()[c];
+    EXPECT_EQ(call.index, k);
+    const int from = k < whole ? k - k % B : k;  // the first element not yet stored
+    for (int i = 0; i < len; ++i) {
+      bool reported = false;
+      for (std::size_t e = 0; e <= c; ++e) reported |= infinite[e] == i;
+      const bool stored = i < from || reported;
+      EXPECT_EQ(call.dst_seen[i] != uint64_t(bits_of(unwritten)), stored)
+          << "hook for " << k << ", element " << i << ", block " << B;
+    }
+  }
+  hook_reset();
+}
+
+// The kernels compute in the caller's rounding mode: toward zero, some results come out one
+// unit lower in magnitude than to nearest (a kernel that forced its own mode would not change).
+template <class T>
+void rounding_mode_is_the_callers(const SinCosRow<T>& row) {
+  MxcsrGuard guard;
+  std::vector<T> x = random_values<T>(256, T(-3), T(3), 23);
+  for (int i = 0; i < 256; i += 16) x[i] *= T(1e5);  // large-argument lanes too
+  std::vector<T> nearest(x.size()), toward_zero(x.size());
+  _mm_setcsr(0x1F80);
+  ASSERT_EQ(row.fn(x.data(), nearest.data(), int(x.size())), statusOk);
+  _mm_setcsr(0x1F80 | 0x6000);
+  const int status = row.fn(x.data(), toward_zero.data(), int(x.size()));
+  _mm_setcsr(guard.saved);
+  ASSERT_EQ(status, statusOk);
+  int lower = 0;
+  for (std::size_t i = 0; i < x.size(); ++i)
+    lower += std::fabs(toward_zero[i]) < std::fabs(nearest[i]);
+  EXPECT_GT(lower, 0);
+}
+
 class Frame32 : public ::testing::TestWithParam<SinCosRow<float>> {};
+class Blocks32 : public ::testing::TestWithParam<SinCosRow<float>> {};
+
+TEST_P(Blocks32, HookSeesTheKernelsOwnBlocks) {
+  ZARI_REQUIRE_BUILD(GetParam().build);
+  blocks_seen_by_the_hook(GetParam());
+}
 class Frame64 : public ::testing::TestWithParam<SinCosRow<double>> {};
+class Blocks64 : public ::testing::TestWithParam<SinCosRow<double>> {};
+
+TEST_P(Blocks64, HookSeesTheKernelsOwnBlocks) {
+  ZARI_REQUIRE_BUILD(GetParam().build);
+  blocks_seen_by_the_hook(GetParam());
+}
 
 #define ZARI_FRAME_TESTS(Suite)                                                              \
   TEST_P(Suite, LengthIsCheckedBeforePointersAndNothingIsTouched) {                          \
@@ -261,6 +329,10 @@ class Frame64 : public ::testing::TestWithParam<SinCosRow<double>> {};
   TEST_P(Suite, CallerKeepsItsExceptionFlagsAndControlBits) {                                \
     ZARI_REQUIRE_BUILD(GetParam().build);                                                    \
     floating_point_environment(GetParam());                                                  \
+  }                                                                                          \
+  TEST_P(Suite, ComputesInTheCallersRoundingMode) {                                          \
+    ZARI_REQUIRE_BUILD(GetParam().build);                                                    \
+    rounding_mode_is_the_callers(GetParam());                                                \
   }
 
 ZARI_FRAME_TESTS(Frame32)
@@ -269,6 +341,14 @@ ZARI_FRAME_TESTS(Frame64)
 INSTANTIATE_TEST_SUITE_P(Builds, Frame32, ::testing::ValuesIn(zari_test::rows32()),
                          zari_test::SinCosName());
 INSTANTIATE_TEST_SUITE_P(Builds, Frame64, ::testing::ValuesIn(zari_test::rows64()),
+                         zari_test::SinCosName());
+INSTANTIATE_TEST_SUITE_P(LowerAccuracy, Frame32, ::testing::ValuesIn(zari_test::la_rows32()),
+                         zari_test::SinCosName());
+INSTANTIATE_TEST_SUITE_P(LowerAccuracy, Blocks32, ::testing::ValuesIn(zari_test::la_rows32()),
+                         zari_test::SinCosName());
+INSTANTIATE_TEST_SUITE_P(LowerAccuracy, Frame64, ::testing::ValuesIn(zari_test::la_rows64()),
+                         zari_test::SinCosName());
+INSTANTIATE_TEST_SUITE_P(LowerAccuracy, Blocks64, ::testing::ValuesIn(zari_test::la_rows64()),
                          zari_test::SinCosName());
 
 }  // namespace
