@@ -114,7 +114,8 @@ def main(argv):
         elif a == "--build":
             cur = (next(it), [])
             builds.append(cur)
-        elif cur is not None:
+        elif cur is not None and a.endswith(".o"):
+            # A build's object list also names its precompiled header, which is no code.
             cur[1].append(a)
     problems = []
     for build, objs in builds:

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain and test frameworks
-  build-essential cmake ninja-build pkg-config binutils
+  build-essential cmake ninja-build pkg-config binutils ccache
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # reference arithmetic for the library's accuracy tests
   libmpfr-dev libquadmath0

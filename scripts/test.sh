@@ -5,36 +5,54 @@
 # Tests labelled opt-in (hours, or GiBs of memory) run only with `ctest -L opt-in`.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc)
+jobs=${VELMORA_JOBS:-$(nproc)}  # parallel jobs of the builds and the test runs
 "$root/scripts/setup.sh"
+build() { "$root/scripts/build.sh" "$@"; }
 
 # Testing and benchmarks on explicitly: scripts/run.sh configures the same tree without them.
-"$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DVELMORA_BENCHMARKS=ON
+build build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DVELMORA_BENCHMARKS=ON
 (cd "$root/build" && ctest --output-on-failure -LE opt-in --parallel "$jobs" --timeout 1500)
 
 # The plug-in's threads under ThreadSanitizer: settings, reloads and state restores (also from a
-# second thread) while another thread renders. Only the plug-in and these tests are built here.
-cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCHMARKS=OFF \
+# second thread) while another thread renders. Only the plug-in and these tests are built here,
+# without assertions as in Release but at -O1: instrumenting the framework at -O3 costs minutes
+# of compile, and less optimised code keeps every access the thread checker could watch.
+build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG" \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG" -DVELMORA_BENCHMARKS=OFF \
   "-DCMAKE_CXX_FLAGS=-fsanitize=thread -g1" "-DCMAKE_C_FLAGS=-fsanitize=thread -g1" \
-  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >/dev/null
-cmake --build "$root/build-tsan" --parallel "$jobs" --target test_plugin_threads test_plugin_state
+  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -- --target test_plugin_threads test_plugin_state
 TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/plugin/test_plugin_threads"
 TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/plugin/test_plugin_state" --gtest_filter='State.*Thread*'
 
 # libFuzzer over the state parser (clang), from the checked-in seeds, with a fixed seed.
-CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+CC=clang-14 CXX=clang++-14 build build-fuzz -DCMAKE_BUILD_TYPE=Release \
   -DVELMORA_BENCHMARKS=OFF -DVELMORA_FUZZ=ON \
   "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -g1" \
   "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link,address,undefined" \
-  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
-cmake --build "$root/build-fuzz" --parallel "$jobs" --target velmora_state_fuzz
+  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" -- --target velmora_state_fuzz
 corpus=$(mktemp -d)
 cp "$root"/tests/plugin/fuzz_corpus/* "$corpus"/
+# The fuzzer runs on one core: it runs while the sanitizer tree builds.
 "$root/build-fuzz/tests/plugin/velmora_state_fuzz" -seed=1 -runs=150000 -max_len=2048 \
-  -artifact_prefix="$root/build-fuzz/" "$corpus"
-rm -rf "$corpus"
+  -artifact_prefix="$root/build-fuzz/" "$corpus" > "$root/build-fuzz/fuzz.log" 2>&1 &
+fuzz=$!
+trap 'kill "$fuzz" 2>/dev/null || true' EXIT
 
-"$root/scripts/build.sh" build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON \
-  -DVELMORA_BENCHMARKS=OFF
+# The sanitizer tree builds only the programs its run takes (not the opt-in and no-sanitize ones).
+# Each of its test programs runs as four shards rather than one process per case (the build/ run
+# above lists every case, skipped ones too), and links as a fixed-address executable: an
+# instrumented process spends most of its start-up relocating the sanitizers' own tables.
+build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCHMARKS=OFF \
+  -DVELMORA_TEST_SHARDS=4 -DCMAKE_EXE_LINKER_FLAGS=-no-pie
+fuzz_status=0
+wait "$fuzz" || fuzz_status=$?
+tail -n 5 "$root/build-fuzz/fuzz.log"
+rm -rf "$corpus"
+if ((fuzz_status != 0)); then
+  cat "$root/build-fuzz/fuzz.log"
+  echo "libFuzzer failed (exit $fuzz_status)" >&2
+  exit "$fuzz_status"
+fi
+
 (cd "$root/build-sanitize" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -LE 'opt-in|no-sanitize' --parallel "$jobs" --timeout 3000)
