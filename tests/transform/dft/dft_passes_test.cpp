@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dft_harness.h"
@@ -360,6 +361,55 @@ TEST_P(DftBits, TransformsDoNotDependOnWhereTheDataLie) {
       EXPECT_TRUE(zari_test::same_bits(d.data(), b.data(), 2 * n)) << "apart, misaligned";
     }
   }
+}
+
+// One spec serves threads that run at once, each with its own work buffer: every thread, every
+// time, gives the bits of one run on its own (nothing of a run is kept in the spec or in
+// shared state). The convolver's lengths of a host block of 441 and 480, real and complex.
+TEST_P(DftBits, EveryThreadGivesTheSameBits) {
+  const dft_test::Ops& ops = GetParam();
+  ZARI_REQUIRE_BUILD(ops.build);
+  constexpr int kThreads = 4, kRuns = 3;
+  for (int n : {1764, 3840, 7680})
+    for (bool real : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "N " << n << (real ? " real" : " complex"));
+      int sizes[3];
+      ASSERT_EQ((real ? ops.getSizeR : ops.getSizeC)(n, scaleInverseByN, 1, &sizes[0], &sizes[1], &sizes[2]),
+                statusOk);
+      std::vector<Zari8u> spec(sizes[0]), init(sizes[1] + 1);
+      ASSERT_EQ((real ? ops.initR : ops.initC)(n, scaleInverseByN, 1, spec.data(), init.data()), statusOk);
+      const auto x = zari_test::random_values<float>(2 * n + 2, n + 1);
+      // Forward then inverse: both directions of both kinds.
+      const auto round_trip = [&](std::vector<float>& mid, std::vector<float>& out, Zari8u* work) {
+        if (real) {
+          ops.fwdR(x.data(), mid.data(), spec.data(), work);
+          ops.invR(mid.data(), out.data(), spec.data(), work);
+        } else {
+          ops.fwdC(reinterpret_cast<const Zari32fc*>(x.data()), reinterpret_cast<Zari32fc*>(mid.data()), spec.data(),
+                   work);
+          ops.invC(reinterpret_cast<const Zari32fc*>(mid.data()), reinterpret_cast<Zari32fc*>(out.data()),
+                   spec.data(), work);
+        }
+      };
+      std::vector<float> mid0(2 * n + 2), out0(2 * n + 2);
+      std::vector<Zari8u> work0(sizes[2] + 1);
+      round_trip(mid0, out0, work0.data());
+      bool same[kThreads] = {};
+      std::vector<std::thread> threads;
+      for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+          std::vector<float> mid(2 * n + 2), out(2 * n + 2);
+          std::vector<Zari8u> work(sizes[2] + 1);
+          same[t] = true;
+          for (int r = 0; r < kRuns; ++r) {
+            round_trip(mid, out, work.data());
+            same[t] = same[t] && std::memcmp(mid.data(), mid0.data(), mid.size() * sizeof(float)) == 0 &&
+                      std::memcmp(out.data(), out0.data(), out.size() * sizeof(float)) == 0;
+          }
+        });
+      for (auto& t : threads) t.join();
+      for (int t = 0; t < kThreads; ++t) EXPECT_TRUE(same[t]) << "thread " << t;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, DftBits, ::testing::ValuesIn(dft_test::kOps),
