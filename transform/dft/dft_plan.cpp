@@ -371,6 +371,9 @@ struct First2Row {
 };
 // The last stages of the convolution engine's lengths (2^k times 3, 5 or their products, and
 // times 441); a last stage of 7 has lengths of 7s and 2s alone, and kernels of 56 or 112 points.
+// 16 under 5 is left to the two passes: its 80 values a lane spill, and its few columns (25 at
+// the complex 2000 of a real 4000) leave most of a last vector repeated; the two passes took
+// about three quarters of its time.
 constexpr First2Row kFirst2[] = {
     {4, 3, first_columns2<4, 3, false>, first_columns2<4, 3, true>},
     {4, 4, first_columns2<4, 4, false>, first_columns2<4, 4, true>},
@@ -380,7 +383,6 @@ constexpr First2Row kFirst2[] = {
     {8, 5, first_columns2<8, 5, false>, first_columns2<8, 5, true>},
     {16, 3, first_columns2<16, 3, false>, first_columns2<16, 3, true>},
     {16, 4, first_columns2<16, 4, false>, first_columns2<16, 4, true>},
-    {16, 5, first_columns2<16, 5, false>, first_columns2<16, 5, true>},
 };
 
 using FirstFn = void (*)(const Region&, const Zari32fc*, Zari32fc*);
