@@ -76,23 +76,29 @@ struct Kovalt {
 };
 
 // Its partitions past the first run on its own worker threads; process(true) waits for the ones
-// due at this block, so the output is complete, as the others' is.
+// due at this block, so the output is complete, as the others' is. It refuses a period that is
+// not a power of two (441, 480, 960): it then leaves the blocks as they are, which the impulse
+// check reports as a block size not served.
 struct Zita {
   Convproc convproc;
+  bool accepted = false;
   Zita(int B, int L) {
     auto h = response(L);
-    convproc.configure(2, 2, static_cast<uint32_t>(L), static_cast<uint32_t>(B), static_cast<uint32_t>(B),
-                       Convproc::MAXPART, 0.5f);
+    accepted = convproc.configure(2, 2, static_cast<uint32_t>(L), static_cast<uint32_t>(B), static_cast<uint32_t>(B),
+                                  Convproc::MAXPART, 0.5f) == 0;
+    if (!accepted) return;
     convproc.impdata_create(0, 0, 1, h.data(), 0, L);
     convproc.impdata_create(1, 1, 1, h.data(), 0, L);
     convproc.start_process(0, SCHED_OTHER);
   }
   ~Zita() {
+    if (!accepted) return;
     convproc.stop_process();
     while (!convproc.check_stop()) sched_yield();
     convproc.cleanup();
   }
   void process(juce::AudioBuffer<float>& block) {
+    if (!accepted) return;
     const int n = block.getNumSamples();
     for (int c = 0; c < 2; ++c) std::copy_n(block.getReadPointer(c), n, convproc.inpdata(static_cast<uint32_t>(c)));
     convproc.process(true);
@@ -178,9 +184,11 @@ void convolve(benchmark::State& state) {
   state.counters["block_us"] = B * 1e6 / rate;
 }
 
+// Host blocks that are not powers of two (441, 480, 960) beside the powers of two around them:
+// a second of audio should cost no more CPU at 441 or 480 than at 512, nor at 960 than at 1024.
 void cases(benchmark::internal::Benchmark* b) {
   for (int L : {11025, 13781, 60000})
-    for (int B : {64, 128, 256, 512, 1024}) b->Args({B, L});
+    for (int B : {64, 128, 256, 441, 480, 512, 960, 1024}) b->Args({B, L});
   b->ArgNames({"B", "L"})->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 }
 

@@ -61,6 +61,24 @@ void ZB(ownscDftInv_Fact_32fc)(const Zari32fc* src, Zari32fc* dst, int p, int M,
 // generic pass where it answers null.
 typedef void (*DftRadixPass)(const Zari32fc* src, Zari32fc* dst, int M, int count, const float* twiddles);
 DftRadixPass ZB(ownsDftRadixPass)(int p, int inverse);
+// The dedicated passes of the factors 2 to 7 (6: the lone 2 and a 3 of the factor rule).
+#define ZARI_DFT_RADIX_DECLARE(P)                                                                  \
+  void ZB(ownscDftFwd_Fact##P##_32fc)(const Zari32fc* src, Zari32fc* dst, int M, int count, const float* twiddles); \
+  void ZB(ownscDftInv_Fact##P##_32fc)(const Zari32fc* src, Zari32fc* dst, int M, int count, const float* twiddles);
+ZARI_DFT_RADIX_DECLARE(2)
+ZARI_DFT_RADIX_DECLARE(3)
+ZARI_DFT_RADIX_DECLARE(4)
+ZARI_DFT_RADIX_DECLARE(5)
+ZARI_DFT_RADIX_DECLARE(6)
+ZARI_DFT_RADIX_DECLARE(7)
+#undef ZARI_DFT_RADIX_DECLARE
+// Two neighbouring stages of split-block rows in one sweep: the outer stage (factor outer, rows
+// of M values, its twiddles) over the inner one (factor inner, rows of M/inner values, its
+// twiddles innerTwiddles), with the pass contract of the outer stage and the results of the two
+// passes; M/inner must be a multiple of 4. Null where the pair has no fused pass.
+typedef void (*DftPairPass)(const Zari32fc* src, Zari32fc* dst, int M, int count, const float* twiddles,
+                            const float* innerTwiddles);
+DftPairPass ZB(ownsDftPairPass)(int outer, int inner, int inverse);
 
 // Chirp-z DFT of n points through an inner complex DFT of chirpLength points.
 int ZB(ownsDftConvLength)(int n);

@@ -15,7 +15,12 @@ struct PassRow {
 };
 
 constexpr PassRow kPasses[] = {
-    {0, nullptr, nullptr},  // no factor is 0: keeps the table non-empty until passes are listed
+    {2, ZB(ownscDftFwd_Fact2_32fc), ZB(ownscDftInv_Fact2_32fc)},
+    {3, ZB(ownscDftFwd_Fact3_32fc), ZB(ownscDftInv_Fact3_32fc)},
+    {4, ZB(ownscDftFwd_Fact4_32fc), ZB(ownscDftInv_Fact4_32fc)},
+    {5, ZB(ownscDftFwd_Fact5_32fc), ZB(ownscDftInv_Fact5_32fc)},
+    {6, ZB(ownscDftFwd_Fact6_32fc), ZB(ownscDftInv_Fact6_32fc)},
+    {7, ZB(ownscDftFwd_Fact7_32fc), ZB(ownscDftInv_Fact7_32fc)},
     {11, ZB(ownscDftFwd_Fact11_32fc), ZB(ownscDftInv_Fact11_32fc)},
     {13, ZB(ownscDftFwd_Fact13_32fc), ZB(ownscDftInv_Fact13_32fc)},
 };

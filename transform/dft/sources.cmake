@@ -18,6 +18,7 @@ list(APPEND ZARI_BUILD_SOURCES
   dft/dft_direct.cpp
   dft/dft_recombine.cpp
   dft/dft_plan.cpp
+  dft/dft_radix.cpp
   dft/dft_passes.cpp
   dft/dft_conv.cpp)
 # The real odd-length engine: its kernels, plan and drivers.
