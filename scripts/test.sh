@@ -29,8 +29,11 @@ build build-tsan -DZARI_ONLY_BUILD="$host_build" -DCMAKE_BUILD_TYPE=RelWithDebIn
 TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/plugin/test_plugin_threads"
 TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/plugin/test_plugin_state" --gtest_filter='State.*Thread*'
 
-# libFuzzer over the state parser (clang), from the checked-in seeds, with a fixed seed.
+# libFuzzer over the state parser (clang), from the checked-in seeds, with a fixed seed. At -O1,
+# as fuzzing builds usually are: the sanitizers see the same faults, and the instrumented
+# framework compiles in half the time.
 CC=clang-14 CXX=clang++-14 build build-fuzz -DZARI_ONLY_BUILD="$host_build" -DCMAKE_BUILD_TYPE=Release \
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG" \
   -DVELMORA_BENCHMARKS=OFF -DVELMORA_FUZZ=ON \
   "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -g1" \
   "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link,address,undefined" \
@@ -46,8 +49,11 @@ trap 'kill "$fuzz" 2>/dev/null || true' EXIT
 # The sanitizer tree builds only the programs its run takes (not the opt-in and no-sanitize ones).
 # Each of its test programs runs as four shards rather than one process per case (the build/ run
 # above lists every case, skipped ones too), and links as a fixed-address executable: an
-# instrumented process spends most of its start-up relocating the sanitizers' own tables.
-build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCHMARKS=OFF \
+# instrumented process spends most of its start-up relocating the sanitizers' own tables. Line
+# tables are all the debug information a sanitizer's report uses (-g1): full information
+# would double what every compile and link writes.
+build build-sanitize -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1" "-DCMAKE_C_FLAGS_DEBUG=-g1" \
+  -DVELMORA_SANITIZE=ON -DVELMORA_BENCHMARKS=OFF \
   -DVELMORA_TEST_SHARDS=4 -DCMAKE_EXE_LINKER_FLAGS=-no-pie
 fuzz_status=0
 wait "$fuzz" || fuzz_status=$?
