@@ -20,6 +20,7 @@
 #include "api_all.h"
 #include "core/cpu.h"
 #include "fftw_round_trip.h"
+#include "ratio_report.h"
 
 namespace {
 
@@ -88,48 +89,19 @@ std::vector<int> lengths() {
   return once;
 }
 
-// The console report, and the CPU time of every (benchmark, length) kept: the median when the
-// runs are repeated, the single run otherwise.
-class Collector : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-      if (!median && r.run_type == Run::RT_Aggregate) continue;
-      const auto key = std::make_pair(r.run_name.function_name, std::stoi(r.run_name.args));
-      if (median || !times.count(key)) times[key] = r.GetAdjustedCPUTime();
-    }
-  }
-  std::map<std::pair<std::string, int>, double> times;  // in the run's time unit
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   zarInit();
-  g_ours = &kReal[zari::jump_index()];
-  for (int a = 1; a < argc; ++a)
-    if (std::string(argv[a]).rfind("--build=", 0) == 0) {
-      g_ours = nullptr;
-      for (const Real& r : kReal)
-        if (std::string(argv[a] + 8) == r.build) g_ours = &r;
-      if (!g_ours) {
-        std::fprintf(stderr, "no build %s\n", argv[a] + 8);
-        return 1;
-      }
-      for (int b = a; b + 1 < argc; ++b) argv[b] = argv[b + 1];
-      --argc;
-      break;
-    }
+  g_ours = velmora_bench::take_build_argument(argc, argv, kReal);
+  if (!g_ours) return 1;
   for (int n : lengths()) {
     benchmark::RegisterBenchmark("ours", ours)->Arg(n);
     benchmark::RegisterBenchmark("fftw", fftw)->Arg(n);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Collector report;
+  velmora_bench::MedianTimes report;
   benchmark::RunSpecifiedBenchmarks(&report);
   benchmark::Shutdown();
 
