@@ -240,21 +240,29 @@ inline Quarters quarters(double x) {
 }
 
 // Infinities give the invalid operation's default NaN and the warning, NaNs themselves made
-// quiet; below 2^-252 sin x is x (rounded as the caller's mode rounds x - x^3/6) and cos x is
+// quiet: true, with the result and the status, for either.
+template <class Table>
+bool not_finite(const Table& tab, double x, double* r, int* status) {
+  if ((uint32_t(bits(x) >> 52) & 0x7FF) != 0x7FF) return false;
+  if ((bits(x) & 0x7FFFFFFFFFFFFFFFull) == 0x7FF0000000000000ull) {
+    *r = x * f64(tab.tail.zero);
+    *status = statusInfiniteInput;
+  } else {
+    *r = x * x;
+    *status = statusOk;
+  }
+  return true;
+}
+
+// Below 2^-252 sin x is x (rounded as the caller's mode rounds x - x^3/6) and cos x is
 // 1 - abs(x).
 template <bool Fused, Sum S>
 int sin_step(const double* px, double* r) {
   const EpSinTable64& tab = kEpSinTable64;
   const double x = *px;
+  int status;
+  if (not_finite(tab, x, r, &status)) return status;
   const uint32_t e = uint32_t(bits(x) >> 52) & 0x7FF;
-  if (e == 0x7FF) {
-    if ((bits(x) & 0x7FFFFFFFFFFFFFFFull) == 0x7FF0000000000000ull) {
-      *r = x * f64(tab.tail.zero);
-      return statusInfiniteInput;
-    }
-    *r = x * x;
-    return statusOk;
-  }
   if (e < 771) {
     if (x == 0.0) {
       *r = x;
@@ -272,15 +280,9 @@ template <bool Fused, Sum S>
 int cos_step(const double* px, double* r) {
   const EpCosTable64& tab = kEpCosTable64;
   const double x = *px;
+  int status;
+  if (not_finite(tab, x, r, &status)) return status;
   const uint32_t e = uint32_t(bits(x) >> 52) & 0x7FF;
-  if (e == 0x7FF) {
-    if ((bits(x) & 0x7FFFFFFFFFFFFFFFull) == 0x7FF0000000000000ull) {
-      *r = x * f64(tab.tail.zero);
-      return statusInfiniteInput;
-    }
-    *r = x * x;
-    return statusOk;
-  }
   if (e < 771) {
     *r = f64(tab.tail.one) - f64(bits(x) & 0x7FFFFFFFFFFFFFFFull);
     return statusOk;
