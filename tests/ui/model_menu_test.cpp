@@ -44,6 +44,22 @@ juce::Component* openMenuWindow (juce::Component& besides)
     return nullptr;
 }
 
+// The chooser opens its menu asynchronously, and the menu's window shows once the X server has
+// mapped it: on a loaded machine, later than the first moment the message queue runs dry.
+juce::Component* waitForMenuWindow (juce::Component& besides)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    for (;;)
+    {
+        ui_test::pumpMessages();
+        if (auto* menu = openMenuWindow (besides))
+            return menu;
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return nullptr;
+        juce::Thread::sleep (5);
+    }
+}
+
 TEST (ModelMenu, OpensWithOneRowPerModelDrawnByTheLookAndFeel)
 {
     ui_test::EditorRig rig;
@@ -57,9 +73,7 @@ TEST (ModelMenu, OpensWithOneRowPerModelDrawnByTheLookAndFeel)
     ui_test::pumpMessages();
 
     in.combo().showPopup();
-    ui_test::pumpMessages();
-
-    auto* menu = openMenuWindow (editor);
+    auto* menu = waitForMenuWindow (editor);
     ASSERT_NE (menu, nullptr);
     EXPECT_EQ (&menu->getLookAndFeel(), &*rig.lookAndFeel);
 
