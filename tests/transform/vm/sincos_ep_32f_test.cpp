@@ -17,6 +17,9 @@ namespace {
 
 using zari_test::bits_of;
 using zari_test::f32_of;
+using zari_test::patterns;
+using zari_test::run;
+using zari_test::sine;
 using zari_test::SinCosRow;
 
 // Split (separate roundings, pi in three parts) or fused (FMA, pi in two parts): a kernel's
@@ -24,27 +27,6 @@ using zari_test::SinCosRow;
 bool fused(const SinCosRow<float>& row) {
   const std::string k = row.kernel;
   return k.rfind("L9", 0) == 0 || k.rfind("Z0", 0) == 0;
-}
-bool sine(const SinCosRow<float>& row) { return row.op[0] == 's'; }
-
-// y[i] for every x[i], in one call.
-std::vector<uint32_t> run(const SinCosRow<float>& row, const std::vector<float>& x) {
-  std::vector<float> y(x.size());
-  const int status = row.fn(x.data(), y.data(), int(x.size()));
-  EXPECT_TRUE(status == statusOk || status == statusInfiniteInput);
-  std::vector<uint32_t> b(x.size());
-  for (std::size_t i = 0; i < x.size(); ++i) b[i] = bits_of(y[i]);
-  return b;
-}
-
-// Both signs of every stride-th float bit pattern whose magnitude is at least lo and at most hi
-// (every exponent), and the floats on both sides of each bound.
-std::vector<float> patterns(uint32_t lo, uint32_t hi, uint32_t stride) {
-  std::vector<float> x;
-  for (uint64_t u = lo; u <= hi; u += stride)
-    x.push_back(f32_of(uint32_t(u))), x.push_back(-x.back());
-  for (uint32_t u : {lo, lo + 1, hi - 1, hi}) x.push_back(f32_of(u)), x.push_back(-x.back());
-  return x;
 }
 
 constexpr uint32_t kUnstated = 0xFFFFFFFF;  // no value given for this form
@@ -108,9 +90,7 @@ TEST_P(EnhancedPerformance32, KnownValuesBitForBit) {
 TEST_P(EnhancedPerformance32, LargeArgumentsAsTheLowerAccuracyKernel) {
   const SinCosRow<float>& row = GetParam();
   ZARI_REQUIRE_BUILD(row.build);
-  SinCosRow<float> la{};
-  for (const auto& r : zari_test::la_rows32())
-    if (std::string(r.build) == row.build && sine(r) == sine(row)) la = r;
+  const SinCosRow<float> la = zari_test::same_operation(zari_test::la_rows32(), row);
   ASSERT_NE(la.fn, nullptr);
 
   std::vector<float> x = patterns(0x461C4001, 0x7F7FFFFF, 8191);
@@ -118,13 +98,7 @@ TEST_P(EnhancedPerformance32, LargeArgumentsAsTheLowerAccuracyKernel) {
   x.push_back(-std::numeric_limits<float>::infinity());
   x.push_back(f32_of(0x7FA00001));
   x.push_back(f32_of(0xFFC00456));
-  const std::vector<uint32_t> ep = run(row, x), want = run(la, x);
-  int mismatches = 0;
-  for (std::size_t i = 0; i < x.size(); ++i)
-    if (ep[i] != want[i] && ++mismatches <= 5)
-      ADD_FAILURE() << "x = " << x[i] << std::hex << ": " << ep[i] << ", lower accuracy "
-                    << want[i];
-  EXPECT_EQ(mismatches, 0);
+  zari_test::expect_same_bits(x, run(row, x), run(la, x), "lower accuracy");
 }
 
 // The sine is odd bit for bit on both paths (the fast path works on abs(x), the large-argument
@@ -159,29 +133,7 @@ TEST(EnhancedPerformance32Kernels, OneFormGivesTheSameBits) {
   for (int i = 0; i < 1 << 16; ++i) x.push_back(fast(rng));
   x.resize(x.size() - x.size() % 4099 + 4099, 9999.5f);
 
-  int groups = 0;
-  for (bool s : {true, false}) {
-    for (bool f : {false, true}) {
-      const SinCosRow<float>* first = nullptr;
-      std::vector<uint32_t> want;
-      for (const auto& row : zari_test::ep_rows32()) {
-        if (sine(row) != s || fused(row) != f || !zari_test::build_supported(row.build))
-          continue;
-        const std::vector<uint32_t> y = run(row, x);
-        if (first == nullptr) {
-          first = &row, want = y;
-          continue;
-        }
-        ++groups;
-        int differ = 0;
-        for (std::size_t i = 0; i < x.size(); ++i)
-          if (y[i] != want[i] && ++differ <= 5)
-            ADD_FAILURE() << zari_test::row_name(row) << " and " << zari_test::row_name(*first)
-                          << " at " << x[i] << std::hex << ": " << y[i] << ", " << want[i];
-      }
-    }
-  }
-  if (groups == 0) GTEST_SKIP() << "no two kernels of one form run on this processor";
+  zari_test::expect_one_form_same_bits(zari_test::ep_rows32(), x, fused);
 }
 
 }  // namespace

@@ -21,7 +21,12 @@ namespace {
 
 using zari_test::bits_of;
 using zari_test::f64_of;
+using zari_test::near_multiples;
+using zari_test::random_exponents;
+using zari_test::run;
+using zari_test::sine;
 using zari_test::SinCosRow;
+using zari_test::uniform;
 
 // A kernel's copy, given by its code: U8 and E9 split on the fast path and in the scalar step,
 // which sums last in scheme B; L9 fused on both, scheme A; Z0 fused on the fast path, its step
@@ -30,7 +35,6 @@ enum Copy { kU8E9, kL9, kZ0 };
 Copy copy_of(const std::string& kernel) {
   return kernel.rfind("L9", 0) == 0 ? kL9 : kernel.rfind("Z0", 0) == 0 ? kZ0 : kU8E9;
 }
-bool sine(const SinCosRow<double>& row) { return row.op[0] == 's'; }
 
 using Step = int (*)(const double*, double*);
 struct StepRow {
@@ -54,15 +58,6 @@ const StepRow& step_of(const SinCosRow<double>& row) {
   return kSteps[0];
 }
 
-// y[i] for every x[i], in one call.
-std::vector<uint64_t> run(const SinCosRow<double>& row, const std::vector<double>& x) {
-  std::vector<double> y(x.size());
-  const int status = row.fn(x.data(), y.data(), int(x.size()));
-  EXPECT_TRUE(status == statusOk || status == statusInfiniteInput);
-  std::vector<uint64_t> b(x.size());
-  for (std::size_t i = 0; i < x.size(); ++i) b[i] = bits_of(y[i]);
-  return b;
-}
 // The same through the scalar step, one at a time, into a slot that held a stale value.
 std::vector<uint64_t> run_step(Step f, const std::vector<double>& x) {
   std::vector<uint64_t> b(x.size());
@@ -72,40 +67,6 @@ std::vector<uint64_t> run_step(Step f, const std::vector<double>& x) {
     b[i] = bits_of(r);
   }
   return b;
-}
-
-// Finite doubles of random sign and significand with a biased exponent in [lo, hi].
-std::vector<double> random_exponents(int n, unsigned lo, unsigned hi, unsigned seed) {
-  std::mt19937_64 rng(seed);
-  std::vector<double> x(n);
-  for (auto& v : x)
-    v = f64_of((rng() & 0x800FFFFFFFFFFFFFull) | (uint64_t(lo + rng() % (hi - lo + 1)) << 52));
-  return x;
-}
-
-std::vector<double> uniform(int n, double lo, double hi, unsigned seed) {
-  std::mt19937_64 rng(seed);
-  std::uniform_real_distribution<double> dist(lo, hi);
-  std::vector<double> x(n);
-  for (auto& v : x) v = dist(rng);
-  return x;
-}
-
-// The doubles nearest (k + offset) * step for random integers k up to k_max, and their
-// neighbours, of alternating sign: where the remainder of a reduction is smallest.
-std::vector<double> near_multiples(int n, long double step, long double offset, double k_max,
-                                   unsigned seed) {
-  std::mt19937_64 rng(seed);
-  std::vector<double> x;
-  for (int i = 0; i < n; ++i) {
-    const double k = std::floor(std::uniform_real_distribution<double>(0, k_max)(rng));
-    const double v = double((k + offset) * step);
-    const double s = (i & 1) ? -1 : 1;
-    x.push_back(s * v);
-    x.push_back(s * std::nextafter(v, 0.0));
-    x.push_back(s * std::nextafter(v, 1e300));
-  }
-  return x;
 }
 
 constexpr uint64_t kUnstated = 0x7FF4000000000BADull;  // no value given for this copy

@@ -19,7 +19,12 @@ namespace {
 
 using zari_test::bits_of;
 using zari_test::f64_of;
+using zari_test::near_multiples;
+using zari_test::random_exponents;
+using zari_test::run;
+using zari_test::sine;
 using zari_test::SinCosRow;
+using zari_test::uniform;
 
 // A kernel's form, given by its code: split (U8, Y8, E9: separate roundings, pi in four parts),
 // fused (L9) and the avx512 kernels' own fused form (Z0).
@@ -27,59 +32,6 @@ enum Form { kSplit, kFused, kZ0 };
 Form form(const SinCosRow<double>& row) {
   const std::string k = row.kernel;
   return k.rfind("L9", 0) == 0 ? kFused : k.rfind("Z0", 0) == 0 ? kZ0 : kSplit;
-}
-bool sine(const SinCosRow<double>& row) { return row.op[0] == 's'; }
-
-// The same build's high-accuracy operation.
-SinCosRow<double> high_accuracy(const SinCosRow<double>& row) {
-  for (const auto& r : zari_test::rows64())
-    if (std::string(r.build) == row.build && sine(r) == sine(row)) return r;
-  return {};
-}
-
-// y[i] for every x[i], in one call.
-std::vector<uint64_t> run(const SinCosRow<double>& row, const std::vector<double>& x) {
-  std::vector<double> y(x.size());
-  const int status = row.fn(x.data(), y.data(), int(x.size()));
-  EXPECT_TRUE(status == statusOk || status == statusInfiniteInput);
-  std::vector<uint64_t> b(x.size());
-  for (std::size_t i = 0; i < x.size(); ++i) b[i] = bits_of(y[i]);
-  return b;
-}
-
-// Finite doubles of random sign and significand with a biased exponent in [lo, hi].
-std::vector<double> random_exponents(int n, unsigned lo, unsigned hi, unsigned seed) {
-  std::mt19937_64 rng(seed);
-  std::vector<double> x(n);
-  for (auto& v : x)
-    v = f64_of((rng() & 0x800FFFFFFFFFFFFFull) | (uint64_t(lo + rng() % (hi - lo + 1)) << 52));
-  return x;
-}
-
-std::vector<double> uniform(int n, double lo, double hi, unsigned seed) {
-  std::mt19937_64 rng(seed);
-  std::uniform_real_distribution<double> dist(lo, hi);
-  std::vector<double> x(n);
-  for (auto& v : x) v = dist(rng);
-  return x;
-}
-
-// The doubles nearest k * step for random integers k up to k_max, and their neighbours: the
-// zeros (step pi for the sine, half-integer multiples of pi for the cosine) and extremes, where
-// the fast path's remainder is smallest or its polynomial least accurate.
-std::vector<double> near_multiples(int n, long double step, long double offset, double k_max,
-                                   unsigned seed) {
-  std::mt19937_64 rng(seed);
-  std::vector<double> x;
-  for (int i = 0; i < n; ++i) {
-    const double k = std::floor(std::uniform_real_distribution<double>(0, k_max)(rng));
-    const double v = double((k + offset) * step);
-    const double s = (i & 1) ? -1 : 1;
-    x.push_back(s * v);
-    x.push_back(s * std::nextafter(v, 0.0));
-    x.push_back(s * std::nextafter(v, 1e300));
-  }
-  return x;
 }
 
 constexpr uint64_t kUnstated = 0x7FF4000000000BADull;  // no value given for this form
@@ -175,13 +127,9 @@ TEST_P(LowerAccuracy64, LargeArgumentsAsTheHighAccuracyOperation) {
   for (double v : {26353587.0, 1e22, DBL_MAX, std::numeric_limits<double>::infinity(),
                    f64_of(0x7FF0000000000123ull), f64_of(0xFFF8000000000456ull)})
     x.push_back(v), x.push_back(-v);
-  const std::vector<uint64_t> la = run(row, x), want = run(high_accuracy(row), x);
-  int mismatches = 0;
-  for (std::size_t i = 0; i < x.size(); ++i)
-    if (la[i] != want[i] && ++mismatches <= 5)
-      ADD_FAILURE() << "x = " << x[i] << std::hex << ": " << la[i] << ", high accuracy "
-                    << want[i];
-  EXPECT_EQ(mismatches, 0);
+  const SinCosRow<double> ha = zari_test::same_operation(zari_test::rows64(), row);
+  ASSERT_NE(ha.fn, nullptr);
+  zari_test::expect_same_bits(x, run(row, x), run(ha, x), "high accuracy");
 }
 
 // Where each fast path ends, on both sides of x = 0: beyond the last fast argument every result
@@ -218,7 +166,7 @@ TEST_P(LowerAccuracy64, FastPathEndsAtItsBound) {
     fast.push_back(last);
     large.push_back(first_large);
 
-    const auto ha = high_accuracy(row);
+    const auto ha = zari_test::same_operation(zari_test::rows64(), row);
     const std::vector<uint64_t> la_fast = run(row, fast), ha_fast = run(ha, fast);
     const std::vector<uint64_t> la_large = run(row, large), ha_large = run(ha, large);
     int differ = 0;
@@ -333,27 +281,7 @@ TEST(LowerAccuracy64Kernels, OneFormGivesTheSameBits) {
   std::vector<double> x;
   for (const Range& r : sweep()) x.insert(x.end(), r.x.begin(), r.x.end());
   for (double v : {1e-300, 0.25, 3e7, 2e9, -5.5, 1e100, 7.0}) x.push_back(v);
-  int groups = 0;
-  for (bool s : {true, false}) {
-    const SinCosRow<double>* first = nullptr;
-    std::vector<uint64_t> want;
-    for (const auto& row : zari_test::la_rows64()) {
-      if (sine(row) != s || form(row) != kSplit || !zari_test::build_supported(row.build))
-        continue;
-      const std::vector<uint64_t> y = run(row, x);
-      if (first == nullptr) {
-        first = &row, want = y;
-        continue;
-      }
-      ++groups;
-      int differ = 0;
-      for (std::size_t i = 0; i < x.size(); ++i)
-        if (y[i] != want[i] && ++differ <= 5)
-          ADD_FAILURE() << zari_test::row_name(row) << " and " << zari_test::row_name(*first)
-                        << " at " << x[i] << std::hex << ": " << y[i] << ", " << want[i];
-    }
-  }
-  if (groups == 0) GTEST_SKIP() << "no two kernels of one form run on this processor";
+  zari_test::expect_one_form_same_bits(zari_test::la_rows64(), x, form);
 }
 
 // The operations read slot 1 of their build's tables; slot 0 holds another kernel, whose bits

@@ -3,10 +3,14 @@
 #ifndef ZARI_TESTS_TRANSFORM_VM_SINCOS_SUPPORT_H
 #define ZARI_TESTS_TRANSFORM_VM_SINCOS_SUPPORT_H
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "support/builds.h"
@@ -183,6 +187,120 @@ double row_bound(const SinCosRow<T>& row) {
 template <class T>
 const char* row_unit(const SinCosRow<T>& row) {
   return row.max_abs > 0 ? "abs" : "ulp";
+}
+
+// ---- What the tests of the lower-accuracy and enhanced-performance kernels share ----------
+
+template <class T>
+bool sine(const SinCosRow<T>& row) {
+  return row.op[0] == 's';
+}
+
+// The row of the same build and operation in another class's rows (empty if there is none).
+template <class T>
+SinCosRow<T> same_operation(const std::vector<SinCosRow<T>>& rows, const SinCosRow<T>& row) {
+  for (const auto& r : rows)
+    if (std::string(r.build) == row.build && sine(r) == sine(row)) return r;
+  return {};
+}
+
+template <class T>
+using BitsOf = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+
+// The bits of y[i] for every x[i], in one call.
+template <class T>
+std::vector<BitsOf<T>> run(const SinCosRow<T>& row, const std::vector<T>& x) {
+  std::vector<T> y(x.size());
+  const int status = row.fn(x.data(), y.data(), int(x.size()));
+  EXPECT_TRUE(status == statusOk || status == statusInfiniteInput);
+  std::vector<BitsOf<T>> b(x.size());
+  for (std::size_t i = 0; i < x.size(); ++i) b[i] = bits_of(y[i]);
+  return b;
+}
+
+// Every got[i] is want[i]; the first few that are not are named, with what gave want.
+template <class T>
+void expect_same_bits(const std::vector<T>& x, const std::vector<BitsOf<T>>& got,
+                      const std::vector<BitsOf<T>>& want, const char* other) {
+  int mismatches = 0;
+  for (std::size_t i = 0; i < x.size(); ++i)
+    if (got[i] != want[i] && ++mismatches <= 5)
+      ADD_FAILURE() << "x = " << x[i] << std::hex << ": " << got[i] << ", " << other << " "
+                    << want[i];
+  EXPECT_EQ(mismatches, 0);
+}
+
+// The rows that run here, grouped by operation and by form(row): within a group every kernel
+// gives the first one's bits at every x. Skips when no group has two kernels.
+template <class T, class Form>
+void expect_one_form_same_bits(const std::vector<SinCosRow<T>>& rows, const std::vector<T>& x,
+                               Form form) {
+  std::vector<const SinCosRow<T>*> firsts;  // the first kernel of each group, and its bits
+  std::vector<std::vector<BitsOf<T>>> wants;
+  int compared = 0;
+  for (const SinCosRow<T>& row : rows) {
+    if (!build_supported(row.build)) continue;
+    std::size_t g = 0;
+    while (g < firsts.size() && !(sine(*firsts[g]) == sine(row) && form(*firsts[g]) == form(row)))
+      ++g;
+    const std::vector<BitsOf<T>> y = run(row, x);
+    if (g == firsts.size()) {
+      firsts.push_back(&row), wants.push_back(y);
+      continue;
+    }
+    ++compared;
+    int differ = 0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      if (y[i] != wants[g][i] && ++differ <= 5)
+        ADD_FAILURE() << row_name(row) << " and " << row_name(*firsts[g]) << " at " << x[i]
+                      << std::hex << ": " << y[i] << ", " << wants[g][i];
+  }
+  if (compared == 0) GTEST_SKIP() << "no two kernels of one form run on this processor";
+}
+
+// Both signs of every stride-th float bit pattern whose magnitude is at least lo and at most hi
+// (every exponent), and the floats on both sides of each bound.
+inline std::vector<float> patterns(uint32_t lo, uint32_t hi, uint32_t stride) {
+  std::vector<float> x;
+  for (uint64_t u = lo; u <= hi; u += stride)
+    x.push_back(f32_of(uint32_t(u))), x.push_back(-x.back());
+  for (uint32_t u : {lo, lo + 1, hi - 1, hi}) x.push_back(f32_of(u)), x.push_back(-x.back());
+  return x;
+}
+
+// Finite doubles of random sign and significand with a biased exponent in [lo, hi].
+inline std::vector<double> random_exponents(int n, unsigned lo, unsigned hi, unsigned seed) {
+  std::mt19937_64 rng(seed);
+  std::vector<double> x(n);
+  for (auto& v : x)
+    v = f64_of((rng() & 0x800FFFFFFFFFFFFFull) | (uint64_t(lo + rng() % (hi - lo + 1)) << 52));
+  return x;
+}
+
+inline std::vector<double> uniform(int n, double lo, double hi, unsigned seed) {
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> dist(lo, hi);
+  std::vector<double> x(n);
+  for (auto& v : x) v = dist(rng);
+  return x;
+}
+
+// The doubles nearest (k + offset) * step for random integers k up to k_max, and their
+// neighbours, of alternating sign: the zeros and extremes, where the remainder of a reduction
+// is smallest or a polynomial least accurate.
+inline std::vector<double> near_multiples(int n, long double step, long double offset,
+                                          double k_max, unsigned seed) {
+  std::mt19937_64 rng(seed);
+  std::vector<double> x;
+  for (int i = 0; i < n; ++i) {
+    const double k = std::floor(std::uniform_real_distribution<double>(0, k_max)(rng));
+    const double v = double((k + offset) * step);
+    const double s = (i & 1) ? -1 : 1;
+    x.push_back(s * v);
+    x.push_back(s * std::nextafter(v, 0.0));
+    x.push_back(s * std::nextafter(v, 1e300));
+  }
+  return x;
 }
 
 // One recorded call of the error hook.
