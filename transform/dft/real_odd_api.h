@@ -1,6 +1,6 @@
 // Per-build real DFT of odd lengths: the kernels and the drivers of the real odd-length engine
 // (no include guard: see api.h). Nothing here checks or reports anything; the public real DFT
-// has validated its arguments and the plan is the spec's own.
+// has validated its arguments and the plan is the one its Init built.
 //
 // Spectra are packed half spectra: for an odd length L, L floats Y0, Re Y1, Im Y1, ... up to
 // bin (L-1)/2; the bins above are the conjugates of these. Twiddle and root tables are the real
