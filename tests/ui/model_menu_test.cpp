@@ -45,17 +45,27 @@ juce::Component* openMenuWindow (juce::Component& besides)
 }
 
 // The chooser opens its menu asynchronously, and the menu's window shows once the X server has
-// mapped it: on a loaded machine, later than the first moment the message queue runs dry.
-juce::Component* waitForMenuWindow (juce::Component& besides)
+// mapped it: on a loaded machine, later than the first moment the message queue runs dry. A
+// menu also closes itself when its process is not yet the focused one (focus arrives from the
+// server too), so the chooser is asked again until a menu stays open.
+juce::Component* openMenu (juce::ComboBox& chooser, juce::Component& besides)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    const auto start = juce::Time::getMillisecondCounter();
+    auto asked = start;
+    chooser.showPopup();
     for (;;)
     {
         ui_test::pumpMessages();
         if (auto* menu = openMenuWindow (besides))
             return menu;
-        if (juce::Time::getMillisecondCounter() > deadline)
+        const auto now = juce::Time::getMillisecondCounter();
+        if (now > start + 20000)
             return nullptr;
+        if (now > asked + 500 && ! chooser.isPopupActive())
+        {
+            chooser.showPopup();
+            asked = now;
+        }
         juce::Thread::sleep (5);
     }
 }
@@ -72,8 +82,7 @@ TEST (ModelMenu, OpensWithOneRowPerModelDrawnByTheLookAndFeel)
     editor.setVisible (true);
     ui_test::pumpMessages();
 
-    in.combo().showPopup();
-    auto* menu = waitForMenuWindow (editor);
+    auto* menu = openMenu (in.combo(), editor);
     ASSERT_NE (menu, nullptr);
     EXPECT_EQ (&menu->getLookAndFeel(), &*rig.lookAndFeel);
 
