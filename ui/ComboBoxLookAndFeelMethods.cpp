@@ -1,14 +1,11 @@
 #include "ui/LookAndFeel.h"
+#include "ui/LookAndFeelHelpers.h"
 
 namespace UI
 {
 
 namespace
 {
-    // The model number of a name such as "Kelm X4" sits at these character positions.
-    constexpr int boldFirst = 5;
-    constexpr int boldEnd = 8;
-
     float comboFontHeight (const juce::ComboBox& box)
     {
         return juce::jmin (16.0f, (float) box.getHeight() * 0.85f);
@@ -36,7 +33,7 @@ void LookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, 
     juce::AttributedString text;
     text.setJustification (juce::Justification::centred);
     text.append (box.getText(), font, juce::Colours::white);
-    text.setFont (juce::Range<int> (boldFirst, boldEnd), font.boldened());
+    text.setFont (juce::Range<int> (LookAndFeelHelpers::modelNumberFirst, LookAndFeelHelpers::modelNumberEnd), font.boldened());
     text.draw (g, juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height));
 }
 

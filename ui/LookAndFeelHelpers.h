@@ -18,6 +18,11 @@ namespace LookAndFeelHelpers
 
     // Tooltips are measured and drawn from the same layout, so their bounds always fit the text.
     juce::TextLayout layoutTooltipText (const juce::String& text, juce::Colour colour) noexcept;
+
+    // The model number of a name such as "Kelm X4" sits at these character positions: the
+    // chooser and its menu set it in bold.
+    constexpr int modelNumberFirst = 5;
+    constexpr int modelNumberEnd = 8;
 }
 
 } // namespace UI

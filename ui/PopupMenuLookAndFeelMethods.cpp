@@ -1,12 +1,11 @@
 #include "ui/LookAndFeel.h"
+#include "ui/LookAndFeelHelpers.h"
 
 namespace UI
 {
 
 namespace
 {
-    constexpr int boldFirst = 5;
-    constexpr int boldEnd = 8;
     constexpr int rowHeight = 24;
 }
 
@@ -78,7 +77,7 @@ void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
     juce::AttributedString label;
     label.setJustification (juce::Justification::centred);
     label.append (text, font, textColour);
-    label.setFont (juce::Range<int> (boldFirst, boldEnd), font.boldened());
+    label.setFont (juce::Range<int> (LookAndFeelHelpers::modelNumberFirst, LookAndFeelHelpers::modelNumberEnd), font.boldened());
     label.draw (g, r.toFloat());
 
     if (shortcutKeyText.isNotEmpty())

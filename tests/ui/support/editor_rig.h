@@ -52,6 +52,15 @@ struct EditorRig
     PluginEditor& open()
     {
         editor = std::make_unique<PluginEditor> (processor, services);
+        // The framework lays its badge over an editor's corner for its first seconds in a
+        // process, on top of whatever the editor draws there; the checks are of our drawing.
+        // (The editor holds the badge through a safe pointer, so deleting it here is sound.)
+        for (auto* child : editor->getChildren())
+            if (dynamic_cast<juce::JUCESplashScreen*> (child) != nullptr)
+            {
+                delete child;
+                break;
+            }
         editor->setLookAndFeel (&*lookAndFeel);
         ui_test::pumpMessages();
         return *editor;
