@@ -25,6 +25,8 @@ packages=(
   libsndfile1-dev
   # libFuzzer for the plug-in's state parser
   clang-14 libclang-rt-14-dev
+  # the linker of the instrumented test trees (their programs are hundreds of MB)
+  lld
 )
 
 missing=()

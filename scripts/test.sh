@@ -25,7 +25,7 @@ host_build=$("$root/build/transform/zari_selfcheck" | sed -n 's/^build chosen: \
 build build-tsan -DZARI_ONLY_BUILD="$host_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG" \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG" -DVELMORA_BENCHMARKS=OFF \
   "-DCMAKE_CXX_FLAGS=-fsanitize=thread -g1" "-DCMAKE_C_FLAGS=-fsanitize=thread -g1" \
-  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -- --target test_plugin_threads test_plugin_state
+  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -fuse-ld=lld" -- --target test_plugin_threads test_plugin_state
 TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/plugin/test_plugin_threads"
 TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/plugin/test_plugin_state" --gtest_filter='State.*Thread*'
 
@@ -38,7 +38,7 @@ CC=clang-14 CXX=clang++-14 build build-fuzz -DZARI_ONLY_BUILD="$host_build" -DZA
   -DVELMORA_BENCHMARKS=OFF -DVELMORA_FUZZ=ON \
   "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -g1" \
   "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link,address,undefined" \
-  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" -- --target velmora_state_fuzz
+  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined -fuse-ld=lld" -- --target velmora_state_fuzz
 corpus=$(mktemp -d)
 cp "$root"/tests/plugin/fuzz_corpus/* "$corpus"/
 # The fuzzer runs on one core: it runs while the sanitizer tree builds.
@@ -52,10 +52,11 @@ trap 'kill "$fuzz" 2>/dev/null || true' EXIT
 # above lists every case, skipped ones too), and links as a fixed-address executable: an
 # instrumented process spends most of its start-up relocating the sanitizers' own tables. Line
 # tables are all the debug information a sanitizer's report uses (-g1): full information
-# would double what every compile and link writes.
+# would double what every compile and link writes. The instrumented trees link with lld, in
+# half the time of the default linker.
 build build-sanitize -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1" "-DCMAKE_C_FLAGS_DEBUG=-g1" \
   -DVELMORA_SANITIZE=ON -DVELMORA_BENCHMARKS=OFF \
-  -DVELMORA_TEST_SHARDS=4 -DCMAKE_EXE_LINKER_FLAGS=-no-pie
+  -DVELMORA_TEST_SHARDS=4 "-DCMAKE_EXE_LINKER_FLAGS=-no-pie -fuse-ld=lld"
 fuzz_status=0
 wait "$fuzz" || fuzz_status=$?
 tail -n 5 "$root/build-fuzz/fuzz.log"
