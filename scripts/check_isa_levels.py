@@ -30,12 +30,16 @@ AVX2_ONLY = re.compile(r"^v(pbroadcast|perm2i128|permd|permq|permps|permpd|inser
 FMA = re.compile(r"^vf(n?m(add|sub)|maddsub|msubadd)")
 HIGH_REGS = re.compile(r"%zmm|%[xy]mm(1[6-9]|2\d|3[01])\b|%k[0-7]\b|\{")
 YMM = re.compile(r"%ymm")
-
-
+SSSE3_UP_OR_BMI = SSSE3_UP | BMI
+PREFIXES = frozenset(("rex", "data16", "lock", "rep", "repz", "repnz", "notrack", "bnd", "cs", "ds"))
+# A function's first line, and an instruction's line: mnemonic and operands.
+# Spaces and tabs only: in the whole text, \s would run on into the next line.
+LINE = re.compile(r"^(?:[0-9a-f]+ <(.*)>:|[ \t]+[0-9a-f]+:[ \t]+(\S+)[ \t]*(.*))$", re.M)
+OPERANDS_END = re.compile(r"\s*[<#]")
 
 
 def violations(build, mnemonic, operands):
-    base = mnemonic.rstrip("lqwb") if mnemonic[:-1] in SSSE3_UP | BMI else mnemonic
+    base = mnemonic.rstrip("lqwb") if mnemonic[:-1] in SSSE3_UP_OR_BMI else mnemonic
     if build in ("sse3", "sse3m", "sse42"):
         if mnemonic.startswith("v") and mnemonic not in ("verr", "verw"):
             return "VEX/EVEX instruction"
@@ -59,31 +63,53 @@ def violations(build, mnemonic, operands):
     return None
 
 
-def check_objects(objdump, nm, build, objs):
-    problems = []
+def instruction_problems(objdump, build, objs):
+    # avx512 may hold every instruction and register there is: nothing to disassemble for.
+    if build == "avx512":
+        return []
     out = subprocess.run([objdump, "-d", "--no-show-raw-insn", "-C", *objs],
                          check=True, capture_output=True, text=True).stdout
+    # avx2's one rule is the EVEX registers, masks and broadcasts: text without any of them
+    # anywhere (symbol names included) holds no instruction that breaks it.
+    if build == "avx2" and not HIGH_REGS.search(out):
+        return []
+    problems = []
     func = "?"
-    for line in out.splitlines():
-        m = re.match(r"^[0-9a-f]+ <(.*)>:$", line)
-        if m:
-            func = m.group(1)
+    # The same instruction text recurs thousands of times: its verdict is worked out once.
+    seen = {}
+    for m in LINE.finditer(out):
+        name, mnemonic, operands = m.groups()
+        if name is not None:
+            func = name
             continue
-        m = re.match(r"^\s+[0-9a-f]+:\s+(\S+)\s*(.*)$", line)
-        if not m:
-            continue
-        mnemonic, operands = m.group(1), m.group(2)
-        # Symbol names in call targets and in the comments after operands (lambdas, templates
-        # nested in templates) carry braces of their own; no AT&T operand holds a '<' or a '#'.
-        operands = re.split(r"\s*[<#]", operands, maxsplit=1)[0]
-        if mnemonic in ("rex", "data16", "lock", "rep", "repz", "repnz", "notrack", "bnd", "cs", "ds"):
-            parts = operands.split(None, 1)
-            if not parts:
-                continue
-            mnemonic, operands = parts[0], parts[1] if len(parts) > 1 else ""
-        why = violations(build, mnemonic, operands)
-        if why:
-            problems.append(f"{build}: {func}: {mnemonic} {operands}  [{why}]")
+        key = (mnemonic, operands)
+        verdict = seen.get(key)
+        if verdict is None:
+            # Symbol names in call targets and in the comments after operands (lambdas,
+            # templates nested in templates) carry braces of their own; no AT&T operand holds a
+            # '<' or a '#'.
+            ops = OPERANDS_END.split(operands, maxsplit=1)[0]
+            mn = mnemonic
+            verdict = ()
+            if mn in PREFIXES:
+                parts = ops.split(None, 1)
+                if parts:
+                    mn, ops = parts[0], parts[1] if len(parts) > 1 else ""
+                else:
+                    mn = None
+            if mn is not None:
+                why = violations(build, mn, ops)
+                if why:
+                    verdict = (mn, ops, why)
+            seen[key] = verdict
+        if verdict:
+            mn, ops, why = verdict
+            problems.append(f"{build}: {func}: {mn} {ops}  [{why}]")
+    return problems
+
+
+def check_objects(objdump, nm, build, objs):
+    problems = instruction_problems(objdump, build, objs)
     syms = subprocess.run([nm, "-C", "--defined-only", *objs],
                           check=True, capture_output=True, text=True).stdout
     ns = f"zari::{build}::"

@@ -11,7 +11,11 @@ build() { "$root/scripts/build.sh" "$@"; }
 
 # Testing and benchmarks on explicitly: scripts/run.sh configures the same tree without them.
 build build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DVELMORA_BENCHMARKS=ON
-(cd "$root/build" && ctest --output-on-failure -LE opt-in --parallel "$jobs" --timeout 1500)
+# The tests allocate and free the same large buffers over and over, and a fresh page costs a fault
+# on first touch: glibc keeps what is freed for the next allocation, and backs its memory with
+# transparent huge pages. (The sanitizer tree's allocator ignores these.)
+(cd "$root/build" && GLIBC_TUNABLES=glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=4294967296 \
+  ctest --output-on-failure -LE opt-in --parallel "$jobs" --timeout 1500)
 
 # The instrumented trees below compile only the transform library's build that this processor
 # selects (the one the optimised tree's self-check reports): the others never run there.

@@ -2,12 +2,128 @@
 #ifndef ZARI_TESTS_SUPPORT_BUFFERS_H
 #define ZARI_TESTS_SUPPORT_BUFFERS_H
 
+#include <sys/mman.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <new>
+#include <utility>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define ZARI_TEST_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define ZARI_TEST_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define ZARI_TEST_POISON(p, n) ((void)(p), (void)(n))
+#define ZARI_TEST_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace zari_test {
+
+// Bytes for test buffers that go back to a cache when released, for the next buffer it can hold,
+// rather than to the system. Tests allocate the same sizes over and over, and fresh
+// memory costs a page fault per page on first touch (under AddressSanitizer every large block is
+// mapped anew): that, not the library, was most of the large transforms' test time. Blocks of
+// 4 MiB and more are aligned to 2 MiB and ask for transparent huge pages. A miss releases every
+// cached block first, so the memory held never exceeds what the test had in use at that moment.
+// The contents are whatever the last user left: every user writes its buffer before reading it.
+// Under AddressSanitizer the bytes past the request and every cached block are poisoned, so an
+// access outside a buffer, or after its release, is still reported.
+class Bytes {
+ public:
+  explicit Bytes(std::size_t n);
+  ~Bytes() { release(); }
+  Bytes(Bytes&& o) noexcept : p_(std::exchange(o.p_, nullptr)), n_(o.n_), cap_(o.cap_) {}
+  Bytes& operator=(Bytes&& o) noexcept {
+    if (this != &o) {
+      release();
+      p_ = std::exchange(o.p_, nullptr), n_ = o.n_, cap_ = o.cap_;
+    }
+    return *this;
+  }
+  unsigned char* data() const { return p_; }
+  std::size_t size() const { return n_; }
+
+ private:
+  void release();
+  unsigned char* p_ = nullptr;
+  std::size_t n_ = 0, cap_ = 0;
+};
+
+namespace detail {
+
+constexpr std::size_t kCachedFrom = std::size_t(64) << 10;  // smaller requests: plain malloc
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+// Size classes eight to a power of two (at most 1/8 unused), in whole huge pages from 4 MiB.
+inline std::size_t size_class(std::size_t n) {
+  if (n < kCachedFrom) return n;
+  std::size_t top = kCachedFrom;
+  while (top < n) top *= 2;
+  const std::size_t step = top >= 2 * kHugePage ? std::max(top / 8, kHugePage) : top / 8;
+  return (n + step - 1) / step * step;
+}
+
+struct ByteCache {
+  std::mutex lock;
+  std::multimap<std::size_t, unsigned char*> free;  // by capacity
+};
+// Never destroyed: buffers may be released during static destruction. Cached blocks stay
+// reachable from it, so the leak checker does not count them.
+inline ByteCache& byte_cache() {
+  static ByteCache* cache = new ByteCache;
+  return *cache;
+}
+
+}  // namespace detail
+
+inline Bytes::Bytes(std::size_t n) : n_(n), cap_(detail::size_class(n)) {
+  if (cap_ < detail::kCachedFrom) {
+    p_ = static_cast<unsigned char*>(std::malloc(cap_ ? cap_ : 1));
+    if (!p_) throw std::bad_alloc();
+    return;
+  }
+  auto& c = detail::byte_cache();
+  {
+    std::lock_guard<std::mutex> hold(c.lock);
+    const auto it = c.free.lower_bound(cap_);  // the smallest that holds n
+    if (it != c.free.end()) {
+      cap_ = it->first, p_ = it->second;
+      c.free.erase(it);
+      ZARI_TEST_UNPOISON(p_, n_);
+      return;
+    }
+    for (auto& [cap, p] : c.free) {
+      ZARI_TEST_UNPOISON(p, cap);
+      std::free(p);
+    }
+    c.free.clear();
+  }
+  const bool huge = cap_ >= 2 * detail::kHugePage;
+  p_ = static_cast<unsigned char*>(std::aligned_alloc(huge ? detail::kHugePage : 64, cap_));
+  if (!p_) throw std::bad_alloc();
+  if (huge) madvise(p_, cap_, MADV_HUGEPAGE);  // a hint; may be refused
+  ZARI_TEST_POISON(p_ + n_, cap_ - n_);
+}
+
+inline void Bytes::release() {
+  if (!p_) return;
+  if (cap_ < detail::kCachedFrom) {
+    std::free(p_);
+  } else {
+    ZARI_TEST_POISON(p_, cap_);
+    auto& c = detail::byte_cache();
+    std::lock_guard<std::mutex> hold(c.lock);
+    c.free.emplace(cap_, p_);
+  }
+  p_ = nullptr;
+}
 
 // n elements of T starting `offset` bytes past a 64-byte boundary, with guard zones before and
 // after filled with a byte pattern that a test checks after every call.
@@ -52,7 +168,7 @@ class Guarded {
 
  private:
   std::size_t n_;
-  std::vector<unsigned char> storage_;
+  Bytes storage_;
   unsigned char* begin_;
 };
 

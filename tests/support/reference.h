@@ -24,15 +24,21 @@ inline std::vector<cld> reference_dft(const std::vector<cld>& x, int sign) {
     const long double a = two_pi * static_cast<long double>(k) / static_cast<long double>(n);
     w[k] = cld(std::cos(a), sign * std::sin(a));
   }
+  // The products written out: the same arithmetic as acc += x[j] * w[idx] for finite values,
+  // without the library's check for infinities, which is most of an unoptimised build's time.
+  const cld* xs = x.data();
+  const cld* ws = w.data();
   for (std::size_t k = 0; k < n; ++k) {
-    cld acc = 0;
+    long double re = 0, im = 0;
     std::size_t idx = 0;
     for (std::size_t j = 0; j < n; ++j) {
-      acc += x[j] * w[idx];
+      const long double a = xs[j].real(), b = xs[j].imag(), c = ws[idx].real(), d = ws[idx].imag();
+      re += a * c - b * d;
+      im += a * d + b * c;
       idx += k;
       if (idx >= n) idx %= n;
     }
-    out[k] = acc;
+    out[k] = cld(re, im);
   }
   return out;
 }

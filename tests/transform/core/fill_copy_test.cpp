@@ -354,8 +354,10 @@ class HugeRange {
     fd_ = memfd_create("zari-huge-range", 0);
     if (fd_ < 0 || ftruncate(fd_, off_t(kBlock)) != 0) return;
     const std::size_t last = bytes / kBlock;  // the block holding the end of the range
+    // Mapped with their page tables filled: otherwise each of the half a million pages costs the
+    // call a page fault of its own, most of this test's time.
     for (std::size_t b = 0; b < last; ++b)
-      if (mmap(base_ + b * kBlock, kBlock, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd_, 0) == MAP_FAILED)
+      if (mmap(base_ + b * kBlock, kBlock, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED | MAP_POPULATE, fd_, 0) == MAP_FAILED)
         return;
     if (mmap(base_ + last * kBlock, kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
              0) == MAP_FAILED)

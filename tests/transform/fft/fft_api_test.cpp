@@ -354,12 +354,14 @@ TEST_P(FftApi, InitChecksInOrder) {
 
 // ---- transforms ----------------------------------------------------------------------------
 
+// Against the reference scaled by `scale`: the shared reference stays as it is.
 template <class T>
-long double rel_rms(const std::vector<T>& got, const std::vector<long double>& want) {
+long double rel_rms(const std::vector<T>& got, const std::vector<long double>& want,
+                    long double scale) {
   long double num = 0, den = 0;
   for (size_t i = 0; i < want.size(); ++i) {
-    const long double e = (long double)got[i] - want[i];
-    num += e * e, den += want[i] * want[i];
+    const long double w = want[i] * scale, e = (long double)got[i] - w;
+    num += e * e, den += w * w;
   }
   return den == 0 ? std::sqrt(num) : std::sqrt(num / den);
 }
@@ -403,12 +405,20 @@ std::vector<zari_test::cld> reference(const std::vector<zari_test::cld>& x, int 
     const long double t = two_pi * (long double)k / (long double)n;
     w[k] = zari_test::cld(std::cos(t), sign * std::sin(t));
   }
-  for (size_t len = 2; len <= n; len *= 2)
+  // Each stage's roots gathered into one run, and the products written out: the same values
+  // and the same arithmetic as a[..] * w[j * (n / len)] (the library's complex product only
+  // adds a check for infinities), without a cache miss per butterfly and the check's cost.
+  std::vector<zari_test::cld> ws(n / 2);
+  for (size_t len = 2; len <= n; len *= 2) {
+    for (size_t j = 0; j < len / 2; ++j) ws[j] = w[j * (n / len)];
     for (size_t i = 0; i < n; i += len)
       for (size_t j = 0; j < len / 2; ++j) {
-        const zari_test::cld u = a[i + j], v = a[i + j + len / 2] * w[j * (n / len)];
+        const zari_test::cld u = a[i + j], b = a[i + j + len / 2], r = ws[j];
+        const zari_test::cld v(b.real() * r.real() - b.imag() * r.imag(),
+                               b.real() * r.imag() + b.imag() * r.real());
         a[i + j] = u + v, a[i + j + len / 2] = u - v;
       }
+  }
   return a;
 }
 
@@ -420,6 +430,22 @@ const std::vector<long double>& cached(Kind k, int order, bool forward, Make mak
   auto it = memo.find({k, order, forward});
   if (it == memo.end()) it = memo.emplace(std::make_tuple(int(k), order, forward), make()).first;
   return it->second;
+}
+
+// The random values of one seed, made once: every build and case reads the same input.
+template <class T>
+const std::vector<T>& input(size_t n, uint32_t seed) {
+  static std::map<std::pair<size_t, uint32_t>, std::vector<T>> memo;
+  auto it = memo.find({n, seed});
+  if (it == memo.end()) it = memo.emplace(std::make_pair(n, seed), zari_test::random_values<T>(n, seed)).first;
+  return it->second;
+}
+
+// Zeroed bytes, as a std::vector<unsigned char>(n) gives them, from the test's byte cache.
+zari_test::Bytes zeroed(size_t n) {
+  zari_test::Bytes b(n);
+  std::memset(b.data(), 0, n);
+  return b;
 }
 
 // The orders a build transforms here: every path up to the in-place one, and with the large FFT
@@ -492,15 +518,31 @@ void real_round(const Api& a, Kind k, Worst* worst) {
     int spec_size, init_size, work_size;
     ASSERT_EQ(get_size(a, k, order, 8, &spec_size, &init_size, &work_size), statusOk);
     Placements<T> seen;
+    // Forward: N reals (x) to Perm. Inverse: a Perm (R_64f) or CCS (R_32f) spectrum (p) to N
+    // reals; CCS's unread slots hold NaN.
+    const std::vector<T>& x = input<T>(N, 100 + order);
+    const std::vector<T>& p = input<T>(N, 200 + order);
+    const size_t in_len = dbl ? N : N + 2;
+    std::vector<T> in(in_len);
+    if (dbl) {
+      in = p;
+    } else {
+      const T nan = std::numeric_limits<T>::quiet_NaN();
+      in[0] = p[0], in[1] = nan;
+      for (size_t i = 2; i < N; ++i) in[i] = p[i];
+      if (N >= 2) in[N] = p[1];
+      in[N + 1] = nan;
+    }
+    std::vector<T> y(N + 2);
     for (const Case& c : kCases) {
       SCOPED_TRACE(::testing::Message() << kKindName[k] << " order " << order << " flag " << c.flag
                                         << (c.in_place ? " in place" : " out of place")
                                         << " offsets " << c.src_off << "/" << c.dst_off);
       // Callers allocate by the size query, at any alignment; the init buffer may go at once.
-      std::vector<unsigned char> mem(spec_size + c.dst_off);
+      zari_test::Bytes mem = zeroed(spec_size + c.dst_off);
       void* spec = nullptr;
       {
-        std::vector<unsigned char> ib(init_size + 1);
+        zari_test::Bytes ib = zeroed(init_size + 1);
         ASSERT_EQ(init(a, k, &spec, order, c.flag, 1, mem.data() + c.dst_off,
                        init_size ? ib.data() + c.work_off % init_size : nullptr),
                   statusOk);
@@ -515,7 +557,7 @@ void real_round(const Api& a, Kind k, Worst* worst) {
       // With no work bytes a null buffer is accepted; otherwise it is refused.
       Zari8u* wb = work_size == 0 && order % 2 ? nullptr : work.data();
       if (work_size > 0) {
-        std::vector<T> y(N + 2, T(1));
+        std::fill(y.begin(), y.end(), T(1));
         const int st = dbl ? a.fwd_r64(reinterpret_cast<const double*>(y.data()), reinterpret_cast<double*>(y.data()),
                                        static_cast<ZariFFTSpec_R_64f*>(spec), nullptr)
                            : a.fwd_r32(reinterpret_cast<const float*>(y.data()), reinterpret_cast<float*>(y.data()),
@@ -524,15 +566,12 @@ void real_round(const Api& a, Kind k, Worst* worst) {
         EXPECT_TRUE(std::all_of(y.begin(), y.end(), [](T v) { return v == T(1); }));
       }
 
-      // Forward: N reals to Perm.
-      const std::vector<T> x = zari_test::random_values<T>(N, 100 + order);
-      std::vector<long double> want = cached(k, order, true, [&] {
+      const std::vector<long double>& want = cached(k, order, true, [&] {
         std::vector<zari_test::cld> xc(N);
         for (size_t i = 0; i < N; ++i) xc[i] = (long double)x[i];
         return perm_of(reference(xc, -1));
       });
       const long double sf = scale_for(c.flag, true, order);
-      for (auto& v : want) v *= sf;
       Guarded<T> src(N, c.src_off), dst(N, c.in_place ? c.src_off : c.dst_off);
       src.fill(x);
       T* out = c.in_place ? src.data() : dst.data();
@@ -544,16 +583,14 @@ void real_round(const Api& a, Kind k, Worst* worst) {
                                      static_cast<ZariFFTSpec_R_32f*>(spec), wb);
       ASSERT_EQ(st, statusOk);
       const std::vector<T> got = c.in_place ? src.values() : dst.values();
-      const long double e = rel_rms(got, want);
+      const long double e = rel_rms(got, want, sf);
       EXPECT_LE(e, bound<T>(order));
       note_worst(worst, e / (std::numeric_limits<T>::epsilon() * std::max(1, order)), order);
       same_as_other_placement(&seen, {c.flag, true, c.in_place}, got);
-      if (!c.in_place) EXPECT_TRUE(zari_test::same_bits(src.values().data(), x.data(), N));
+      if (!c.in_place) EXPECT_TRUE(zari_test::same_bits(src.data(), x.data(), N));
       EXPECT_TRUE(src.guards_intact() && dst.guards_intact() && work.guards_intact());
 
-      // Inverse: a Perm (R_64f) or CCS (R_32f) spectrum to N reals. CCS's unread slots hold NaN.
-      const std::vector<T> p = zari_test::random_values<T>(N, 200 + order);
-      std::vector<long double> want_x = cached(k, order, false, [&] {
+      const std::vector<long double>& want_x = cached(k, order, false, [&] {
         std::vector<long double> pl(p.begin(), p.end());
         const std::vector<zari_test::cld> xr = reference(spectrum_of_perm(pl), +1);
         std::vector<long double> r(N);
@@ -561,22 +598,9 @@ void real_round(const Api& a, Kind k, Worst* worst) {
         return r;
       });
       const long double si = scale_for(c.flag, false, order);
-      for (auto& v : want_x) v *= si;
-      const size_t in_len = dbl ? N : N + 2;
-      std::vector<T> in(in_len);
-      if (dbl) {
-        in = p;
-      } else {
-        const T nan = std::numeric_limits<T>::quiet_NaN();
-        in[0] = p[0], in[1] = nan;
-        for (size_t i = 2; i < N; ++i) in[i] = p[i];
-        if (N >= 2) in[N] = p[1];
-        in[N + 1] = nan;
-      }
       Guarded<T> isrc(c.in_place ? std::max(in_len, N) : in_len, c.src_off), idst(N, c.dst_off);
-      std::vector<T> padded = in;
-      padded.resize(isrc.size(), T(0));
-      isrc.fill(padded);
+      std::memcpy(isrc.data(), in.data(), in_len * sizeof(T));  // then zeros up to its size
+      std::fill(isrc.data() + in_len, isrc.data() + isrc.size(), T(0));
       T* iout = c.in_place ? isrc.data() : idst.data();
       const int ist = dbl ? a.inv_r64(reinterpret_cast<const double*>(isrc.data()),
                                       reinterpret_cast<double*>(iout),
@@ -587,15 +611,11 @@ void real_round(const Api& a, Kind k, Worst* worst) {
       ASSERT_EQ(ist, statusOk);
       std::vector<T> gx = c.in_place ? isrc.values() : idst.values();
       gx.resize(N);
-      const long double ei = rel_rms(gx, want_x);
+      const long double ei = rel_rms(gx, want_x, si);
       EXPECT_LE(ei, bound<T>(order)) << "inverse";
       note_worst(worst, ei / (std::numeric_limits<T>::epsilon() * std::max(1, order)), order);
       same_as_other_placement(&seen, {c.flag, false, c.in_place}, gx);
-      if (!c.in_place) {
-        std::vector<T> after = isrc.values();
-        after.resize(in_len);
-        EXPECT_TRUE(zari_test::same_bits(after.data(), in.data(), in_len));
-      }
+      if (!c.in_place) EXPECT_TRUE(zari_test::same_bits(isrc.data(), in.data(), in_len));
       EXPECT_TRUE(isrc.guards_intact() && idst.guards_intact());
     }
   }
@@ -619,12 +639,12 @@ TEST_P(FftApi, ComplexTransformsMatchTheReference) {
     int spec_size, init_size, work_size;
     ASSERT_EQ(get_size(a, C32, order, 8, &spec_size, &init_size, &work_size), statusOk);
     Placements<float> seen;
-    const std::vector<float> v = zari_test::random_values<float>(2 * N, 300 + order);
+    const std::vector<float>& v = input<float>(2 * N, 300 + order);
     for (const Case& c : kCases) {
-      std::vector<unsigned char> mem(spec_size + c.work_off);
+      zari_test::Bytes mem = zeroed(spec_size + c.work_off);
       void* spec = nullptr;
       {
-        std::vector<unsigned char> ib(init_size + 1);
+        zari_test::Bytes ib = zeroed(init_size + 1);
         ASSERT_EQ(init(a, C32, &spec, order, c.flag, 0, mem.data() + c.work_off,
                        init_size ? ib.data() + c.dst_off % 64 : nullptr),
                   statusOk);
@@ -639,7 +659,7 @@ TEST_P(FftApi, ComplexTransformsMatchTheReference) {
         SCOPED_TRACE(::testing::Message() << "order " << order << " flag " << c.flag
                                           << (forward ? " forward" : " inverse")
                                           << (c.in_place ? " in place" : " out of place"));
-        std::vector<long double> want = cached(C32, order, forward, [&] {
+        const std::vector<long double>& want = cached(C32, order, forward, [&] {
           std::vector<zari_test::cld> xc(N);
           for (size_t i = 0; i < N; ++i) xc[i] = zari_test::cld(v[2 * i], v[2 * i + 1]);
           const auto X = reference(xc, forward ? -1 : +1);
@@ -648,7 +668,6 @@ TEST_P(FftApi, ComplexTransformsMatchTheReference) {
           return r;
         });
         const long double sf = scale_for(c.flag, forward, order);
-        for (auto& w : want) w *= sf;
         Guarded<float> src(2 * N, c.src_off), dst(2 * N, c.dst_off);
         src.fill(v);
         float* out = c.in_place ? src.data() : dst.data();
@@ -662,11 +681,11 @@ TEST_P(FftApi, ComplexTransformsMatchTheReference) {
                      cs, wb),
                   statusOk);
         const std::vector<float> got = c.in_place ? src.values() : dst.values();
-        const long double e = rel_rms(got, want);
+        const long double e = rel_rms(got, want, sf);
         EXPECT_LE(e, bound<float>(order));
         note_worst(&worst, e / (std::numeric_limits<float>::epsilon() * std::max(1, order)), order);
         same_as_other_placement(&seen, {c.flag, forward, c.in_place}, got);
-        if (!c.in_place) EXPECT_TRUE(zari_test::same_bits(src.values().data(), v.data(), 2 * N));
+        if (!c.in_place) EXPECT_TRUE(zari_test::same_bits(src.data(), v.data(), 2 * N));
         EXPECT_TRUE(src.guards_intact() && dst.guards_intact() && work.guards_intact());
       }
     }

@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/mman.h>
-
 #include "support/buffers.h"
 #include "transform/fft/large_support.h"
 
@@ -53,18 +51,14 @@ const Build& find(const std::string& name) {
 }
 
 // Memory that is not zeroed first (GiBs at the top orders), aligned up to 64 plus an offset.
-// Large blocks ask for transparent huge pages: with 4 KiB pages, most of a top order's time
-// goes to first-touch page faults.
+// The test's shared byte cache gives large blocks transparent huge pages and hands a block back
+// to the next case of its size class: with 4 KiB pages, or fresh memory for every case, most of
+// a top order's time goes to first-touch page faults and the kernel's clearing of pages.
 class Block {
  public:
-  explicit Block(std::size_t bytes, std::size_t offset = 0) {
-    constexpr std::size_t kHuge = std::size_t(1) << 21;
-    const std::size_t want = bytes + 64 + offset;
-    const std::size_t total = (want + kHuge - 1) & ~(kHuge - 1);
-    raw_.reset(static_cast<unsigned char*>(std::aligned_alloc(kHuge, total)));
-    if (!raw_) throw std::bad_alloc();
-    if (total >= 2 * kHuge) madvise(raw_.get(), total, MADV_HUGEPAGE);  // a hint; may be refused
-    at_ = raw_.get() + offset;
+  explicit Block(std::size_t bytes, std::size_t offset = 0) : raw_(bytes + 64 + offset) {
+    const auto base = reinterpret_cast<std::uintptr_t>(raw_.data());
+    at_ = reinterpret_cast<unsigned char*>((base + 63) & ~std::uintptr_t(63)) + offset;
   }
   template <class U>
   U* as() const {
@@ -72,10 +66,7 @@ class Block {
   }
 
  private:
-  struct Free {
-    void operator()(unsigned char* p) const { std::free(p); }
-  };
-  std::unique_ptr<unsigned char, Free> raw_;
+  zari_test::Bytes raw_;
   unsigned char* at_ = nullptr;
 };
 
@@ -94,7 +85,7 @@ struct Spec {
     mem = std::make_unique<Block>(std::size_t(spec_bytes), 16);
     sine = std::make_unique<Block>(sizeof(T) * ((std::size_t(1) << (m + 1)) / 4 + 1));
     const int64_t q = (int64_t(1) << (m + 1)) / 4;
-    for (int64_t j = 0; j <= q; ++j) sine->as<T>()[j] = T(root(j, 4 * q, 1).imag());
+    for (int64_t j = 0; j <= q; ++j) sine->as<T>()[j] = T(sine_of(j, 4 * q));
     fields.bitrev = mem->as<int32_t>();
     void* end = r.build(&fields, m, sine->as<T>(), m + 1, mem->as<void>(), nullptr);
     const auto used = static_cast<unsigned char*>(end) - mem->as<unsigned char>();
@@ -378,7 +369,7 @@ void check_step(const char* build, LevelFn<T> level, StepSizeFn size, StepFn<C> 
   const std::size_t n = std::size_t(1) << L;
   const int64_t q = (int64_t(1) << (L + 1)) / 4;
   std::vector<T> sine(q + 1);
-  for (int64_t j = 0; j <= q; ++j) sine[j] = T(root(j, 4 * q, 1).imag());
+  for (int64_t j = 0; j <= q; ++j) sine[j] = T(sine_of(j, 4 * q));
   const auto x = rounded<T>(random_points(n, 11));
   std::vector<std::complex<T>> reversed(n);
   for (std::size_t j = 0; j < n; ++j) reversed[reverse_bits(int64_t(j), L)] = x[j];

@@ -55,6 +55,14 @@ inline cld root(int64_t num, int64_t den, int sign) {
   return {std::cos(a), sign * std::sin(a)};
 }
 
+// sin(2 pi num/den), exactly root(num, den, 1).imag() without the cosine it does not use: the
+// sine tables of the top orders take tens of millions of them.
+inline long double sine_of(int64_t num, int64_t den) {
+  num %= den;
+  if (num < 0) num += den;
+  return std::sin(6.283185307179586476925286766559005768L * num / den);
+}
+
 // Products without the library's special-value handling of complex multiplication, which the
 // reference sums do not need and which costs them most of their time.
 inline cld mul(cld a, cld b) {

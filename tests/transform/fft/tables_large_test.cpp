@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fft/tables_rows.h"
+#include "support/buffers.h"
 
 namespace {
 
@@ -130,13 +131,13 @@ TEST_P(LargeTables, SizeQueries) {
 // agreement with the size query.
 template <class T, class Step>
 void check_levels(const LargeRow& r, Step step, Size size, const int32_t* blk, const int32_t* buf,
-                  int g, int limit, int m, int mb) {
+                  int g, int limit, int m, int mb, const std::vector<T>& S) {
   int spec_bytes = 0, init_bytes = 0, work_bytes = 0;
   size(m, 0, &spec_bytes, &init_bytes, &work_bytes);
   ASSERT_GT(spec_bytes, 0);
-  const auto S = sine_table<T>(mb);
   const int64_t Q = (int64_t(1) << mb) / 4;
-  std::vector<unsigned char> room(size_t(spec_bytes) + 128, 0xEE);
+  zari_test::Bytes room(size_t(spec_bytes) + 128);
+  std::memset(room.data(), 0xEE, room.size());
   void* dst = reinterpret_cast<void*>(round64(addr(room.data())));
   zari::FftTableFields spec = {};
   void* end = step(&spec, m, S.data(), mb, 0, dst);
@@ -196,10 +197,26 @@ void check_levels(const LargeRow& r, Step step, Size size, const int32_t* blk, c
   for (int d = depth + 1; d < 3; ++d) EXPECT_EQ(spec.level[d], nullptr);
 }
 
+// The sine table of base order mb as sine_table<T>(mb) gives it, taken from the table of a base
+// order top >= mb: its value at k << (top - mb) has the same angle exactly, the two differing by
+// a power of two only, so the same sine.
+template <class T>
+const std::vector<T>& sines(int mb) {
+  static std::vector<T> top, S;
+  static int top_mb = -1;
+  if (mb > top_mb) top = sine_table<T>(mb), top_mb = mb;
+  if (mb == top_mb) return top;
+  const int64_t Q = (int64_t(1) << mb) / 4;
+  S.resize(Q + 1);
+  for (int64_t k = 0; k <= Q; ++k) S[k] = top[k << (top_mb - mb)];
+  return S;
+}
+
 // Every order from the first split up to a spec of 80 MB (the recursion included, in sse3);
-// the rest is the opt-in test below.
+// the rest is the opt-in test below. From the top order down, so that one sine table per
+// precision is computed and the smaller ones are read from it.
 void check_all(const LargeRow& r, int64_t max_spec_bytes, bool above_only) {
-  for (int m = 9; m <= 28; ++m) {
+  for (int m = 28; m >= 9; --m) {
     for (bool dbl : {true, false}) {
       const int32_t* blk = dbl ? r.blk64 : r.blk32;
       if (blk[m - 9] == 0 || (dbl && m > 27)) continue;
@@ -209,9 +226,11 @@ void check_all(const LargeRow& r, int64_t max_spec_bytes, bool above_only) {
       if (spec <= 0 || spec > max_spec_bytes || (above_only && spec <= 80 << 20)) continue;
       SCOPED_TRACE(std::string(dbl ? "double, order " : "float, order ") + std::to_string(m));
       if (dbl)
-        check_levels<double>(r, r.step64, r.size64, r.blk64, r.buf64, r.g64, r.limit64, m, m + 1);
+        check_levels<double>(r, r.step64, r.size64, r.blk64, r.buf64, r.g64, r.limit64, m, m + 1,
+                             sines<double>(m + 1));
       else
-        check_levels<float>(r, r.step32, r.size32, r.blk32, r.buf32, r.g32, r.limit32, m, m);
+        check_levels<float>(r, r.step32, r.size32, r.blk32, r.buf32, r.g32, r.limit32, m, m,
+                            sines<float>(m));
     }
   }
 }
