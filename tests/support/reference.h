@@ -14,6 +14,14 @@ namespace zari_test {
 
 using cld = std::complex<long double>;
 
+// a * b without the special-value handling of std::complex's product: the same arithmetic for
+// finite values, which is all the reference sums see, and most of their time in an
+// unoptimised build went to that handling.
+template <class T>
+inline std::complex<T> mul(std::complex<T> a, std::complex<T> b) {
+  return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
 // X[k] = sum_n x[n] e^(sign 2 pi i k n / N), direct. The angle index k*n is reduced mod N
 // exactly before the trigonometric call, so the reference error does not grow with N.
 inline std::vector<cld> reference_dft(const std::vector<cld>& x, int sign) {
@@ -24,21 +32,15 @@ inline std::vector<cld> reference_dft(const std::vector<cld>& x, int sign) {
     const long double a = two_pi * static_cast<long double>(k) / static_cast<long double>(n);
     w[k] = cld(std::cos(a), sign * std::sin(a));
   }
-  // The products written out: the same arithmetic as acc += x[j] * w[idx] for finite values,
-  // without the library's check for infinities, which is most of an unoptimised build's time.
-  const cld* xs = x.data();
-  const cld* ws = w.data();
   for (std::size_t k = 0; k < n; ++k) {
-    long double re = 0, im = 0;
+    cld acc = 0;
     std::size_t idx = 0;
     for (std::size_t j = 0; j < n; ++j) {
-      const long double a = xs[j].real(), b = xs[j].imag(), c = ws[idx].real(), d = ws[idx].imag();
-      re += a * c - b * d;
-      im += a * d + b * c;
+      acc += mul(x[j], w[idx]);
       idx += k;
       if (idx >= n) idx %= n;
     }
-    out[k] = cld(re, im);
+    out[k] = acc;
   }
   return out;
 }

@@ -405,17 +405,14 @@ std::vector<zari_test::cld> reference(const std::vector<zari_test::cld>& x, int 
     const long double t = two_pi * (long double)k / (long double)n;
     w[k] = zari_test::cld(std::cos(t), sign * std::sin(t));
   }
-  // Each stage's roots gathered into one run, and the products written out: the same values
-  // and the same arithmetic as a[..] * w[j * (n / len)] (the library's complex product only
-  // adds a check for infinities), without a cache miss per butterfly and the check's cost.
+  // Each stage's roots gathered into one run: the same values as w[j * (n / len)], without a
+  // cache miss per butterfly. The products skip std::complex's special-value handling.
   std::vector<zari_test::cld> ws(n / 2);
   for (size_t len = 2; len <= n; len *= 2) {
     for (size_t j = 0; j < len / 2; ++j) ws[j] = w[j * (n / len)];
     for (size_t i = 0; i < n; i += len)
       for (size_t j = 0; j < len / 2; ++j) {
-        const zari_test::cld u = a[i + j], b = a[i + j + len / 2], r = ws[j];
-        const zari_test::cld v(b.real() * r.real() - b.imag() * r.imag(),
-                               b.real() * r.imag() + b.imag() * r.real());
+        const zari_test::cld u = a[i + j], v = zari_test::mul(a[i + j + len / 2], ws[j]);
         a[i + j] = u + v, a[i + j + len / 2] = u - v;
       }
   }

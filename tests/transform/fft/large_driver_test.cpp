@@ -165,9 +165,6 @@ void tones(std::complex<T>* x, int m, const std::vector<Tone>& ts, int sign) {
   // below, and several times faster than long-double arithmetic over 2^26 points.
   using cd = std::complex<double>;
   const auto to_cd = [](cld v) { return cd(double(v.real()), double(v.imag())); };
-  const auto mul_cd = [](cd a, cd b) {
-    return cd(a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real());
-  };
   std::vector<cd> fine(lo), coarse(n / lo), amp;
   for (int64_t i = 0; i < lo; ++i) fine[i] = to_cd(root(i, n, sign));
   for (int64_t i = 0; i < n / lo; ++i) coarse[i] = to_cd(root(i * lo, n, sign));
@@ -176,7 +173,7 @@ void tones(std::complex<T>* x, int m, const std::vector<Tone>& ts, int sign) {
     cd v = 0;
     for (std::size_t i = 0; i < ts.size(); ++i) {
       const int64_t u = (ts[i].f * j) & (n - 1);
-      v += mul_cd(amp[i], mul_cd(coarse[u >> (m / 2)], fine[u & (lo - 1)]));
+      v += mul(amp[i], mul(coarse[u >> (m / 2)], fine[u & (lo - 1)]));
     }
     x[j] = {T(v.real()), T(v.imag())};
   }

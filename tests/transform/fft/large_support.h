@@ -47,27 +47,24 @@ std::vector<std::complex<T>> from_split(const T* v, std::size_t n, int b) {
   return out;
 }
 
-// e^(sign 2 pi i num/den), the angle reduced exactly first.
-inline cld root(int64_t num, int64_t den, int sign) {
+using zari_test::mul;
+
+// 2 pi num/den, the fraction reduced exactly first.
+inline long double angle(int64_t num, int64_t den) {
   num %= den;
   if (num < 0) num += den;
-  const long double a = 6.283185307179586476925286766559005768L * num / den;
+  return 6.283185307179586476925286766559005768L * num / den;
+}
+
+// e^(sign 2 pi i num/den).
+inline cld root(int64_t num, int64_t den, int sign) {
+  const long double a = angle(num, den);
   return {std::cos(a), sign * std::sin(a)};
 }
 
-// sin(2 pi num/den), exactly root(num, den, 1).imag() without the cosine it does not use: the
-// sine tables of the top orders take tens of millions of them.
-inline long double sine_of(int64_t num, int64_t den) {
-  num %= den;
-  if (num < 0) num += den;
-  return std::sin(6.283185307179586476925286766559005768L * num / den);
-}
-
-// Products without the library's special-value handling of complex multiplication, which the
-// reference sums do not need and which costs them most of their time.
-inline cld mul(cld a, cld b) {
-  return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
-}
+// root(num, den, 1).imag() without the cosine it does not use: the sine tables of the top
+// orders take tens of millions of them.
+inline long double sine_of(int64_t num, int64_t den) { return std::sin(angle(num, den)); }
 
 inline int reverse_bits(int64_t v, int bits) {
   int r = 0;
