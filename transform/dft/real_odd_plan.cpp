@@ -2,10 +2,11 @@
 // them (ascending odd primes), the remaining prime q (at least every stage factor, at most 47)
 // innermost. Stage i merges p(i) spectra of M(i) points whose samples lie L(i) apart.
 //
-// Tables, each on a 64-byte boundary in the transform's buffer: per stage a twiddle table of rows k = 0 .. M-1,
-// W_N^(m k L) for m = 1 .. p-1 (factors up to 13, whose dedicated passes take no m = 0) or
-// m = 0 .. p-1 (the generic pass), room for p*M pairs; one direct-DFT table per distinct factor
-// above 13, the innermost included; the digit-reversal index table of the breadth-first region.
+// Tables, each on a 64-byte boundary in the transform's buffer: per stage a twiddle table of
+// rows k = 0 .. M-1, W_N^(m k L) for m = 1 .. p-1 (factors up to 13, whose dedicated passes take
+// no m = 0) or m = 0 .. p-1 (the generic pass), room for p*M pairs; one direct-DFT table per
+// distinct factor above 13, the innermost included; the digit-reversal index table of the
+// breadth-first region.
 #include <stdint.h>
 
 #include "core/build.h"

@@ -365,7 +365,8 @@ TEST_P(DftBits, TransformsDoNotDependOnWhereTheDataLie) {
 
 // One initialised transform serves threads that run at once, each with its own work buffer:
 // every thread, every time, gives the bits of one run on its own (nothing of a run is kept in
-// the transform's buffer or in shared state). The convolver's lengths of a host block of 441 and 480, real and complex.
+// the transform's buffer or in shared state). The convolver's lengths of a host block of 441
+// and 480, real and complex.
 TEST_P(DftBits, EveryThreadGivesTheSameBits) {
   const dft_test::Ops& ops = GetParam();
   ZARI_REQUIRE_BUILD(ops.build);
