@@ -53,8 +53,11 @@ trap 'kill "$fuzz" 2>/dev/null || true' EXIT
 
 # The sanitizer tree builds only the programs its run takes (not the opt-in and no-sanitize ones).
 # Each of its test programs runs as four shards rather than one process per case (the build/ run
-# above lists every case, skipped ones too), and links as a fixed-address executable: an
-# instrumented process spends most of its start-up relocating the sanitizers' own tables. Line
+# above lists every case, skipped ones too), each shard the cases of whole tests, so that the
+# instances of a parameterised test share the references they check against; the tests' own
+# code is compiled at -O1 there (tests/CMakeLists.txt). Each program links as a fixed-address
+# executable: an instrumented process spends most of its start-up relocating the sanitizers' own
+# tables. Line
 # tables are all the debug information a sanitizer's report uses (-g1): full information
 # would double what every compile and link writes. The instrumented trees link with lld, in
 # half the time of the default linker.
