@@ -57,10 +57,9 @@ trap 'kill "$fuzz" 2>/dev/null || true' EXIT
 # instances of a parameterised test share the references they check against; the tests' own
 # code is compiled at -O1 there (tests/CMakeLists.txt). Each program links as a fixed-address
 # executable: an instrumented process spends most of its start-up relocating the sanitizers' own
-# tables. Line
-# tables are all the debug information a sanitizer's report uses (-g1): full information
-# would double what every compile and link writes. The instrumented trees link with lld, in
-# half the time of the default linker.
+# tables. Line tables are all the debug information a sanitizer's report uses (-g1): full
+# information would double what every compile and link writes. The instrumented trees link with
+# lld, in half the time of the default linker.
 build build-sanitize -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1" "-DCMAKE_C_FLAGS_DEBUG=-g1" \
   -DVELMORA_SANITIZE=ON -DVELMORA_BENCHMARKS=OFF \
   -DVELMORA_TEST_SHARDS=4 "-DCMAKE_EXE_LINKER_FLAGS=-no-pie -fuse-ld=lld"

@@ -13,7 +13,9 @@ def cases(program, shard=None):
         env["VELMORA_TEST_SHARD"] = shard
     out = subprocess.run([program, "--gtest_list_tests"], env=env, check=True,
                          capture_output=True, text=True).stdout
-    found, suite = [], None
+    # Each case with its test: a parameterised case (listed with "# GetParam()") is named
+    # <test>/<parameter>, as support/main.cpp reads it.
+    found, suite = {}, None
     for line in out.splitlines():
         if not line.strip() or line.startswith("Running main()"):
             continue
@@ -21,7 +23,8 @@ def cases(program, shard=None):
         if not line.startswith(" "):
             suite = name
         else:
-            found.append(suite + name)
+            case = suite + name
+            found[case] = case.rsplit("/", 1)[0] if "# GetParam()" in line else case
     return found
 
 
@@ -30,12 +33,10 @@ def main():
     every = cases(program)
     seen, shard_of_test = {}, {}
     for index in range(count):
-        for case in cases(program, f"{index}/{count}"):
+        for case, test in cases(program, f"{index}/{count}").items():
             if case in seen:
                 sys.exit(f"{case} runs in shards {seen[case]} and {index}")
             seen[case] = index
-            # Parameterised cases are named <test>/<parameter>.
-            test = case.rsplit("/", 1)[0] if case.count("/") >= 2 else case
             if shard_of_test.setdefault(test, index) != index:
                 sys.exit(f"{test} is split between shards {shard_of_test[test]} and {index}")
     missing = [c for c in every if c not in seen]
