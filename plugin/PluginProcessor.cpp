@@ -284,11 +284,16 @@ void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0 || unsafeForParser (static_cast<const char*> (data), static_cast<std::size_t> (sizeInBytes)))
+    if (data == nullptr || sizeInBytes <= 0)
         return;
 
+    // The guard reads the text as the parser will, decoded: behind a byte-order mark the bytes are
+    // UTF-16, where no two digits stand side by side.
     juce::MemoryInputStream stream (data, static_cast<std::size_t> (sizeInBytes), false);
-    const auto state = juce::JSON::parse (stream);
+    const auto decoded = stream.readEntireStreamAsString();
+    if (unsafeForParser (decoded.toRawUTF8(), decoded.getNumBytesAsUTF8()))
+        return;
+    const auto state = juce::JSON::parse (decoded);
     // An array counts as an object to the framework's var; only a JSON object is a state.
     if (state.getDynamicObject() == nullptr)
         return;

@@ -1,6 +1,7 @@
 // libFuzzer target: any byte string restored as a state leaves the five settings inside their
 // tables, and a text that is not a JSON object changes none of them.
 #include "PluginProcessor.h"
+#include "support/state_text.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -41,10 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         std::abort();
 
     // Only a text whose first non-blank character opens an object can be a state.
-    std::size_t first = 0;
-    while (first < size && (data[first] == ' ' || data[first] == '\t' || data[first] == '\r' || data[first] == '\n'))
-        ++first;
-    if ((first == size || data[first] != '{') && ! (after == before))
+    if (! plugin_test::opensAnObject (data, size) && ! (after == before))
         std::abort();
 
     // What the processor saves afterwards is a complete state again.

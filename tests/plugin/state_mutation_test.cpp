@@ -3,6 +3,7 @@
 // object.
 #include "PluginProcessor.h"
 #include "support/plugin_test.h"
+#include "support/state_text.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,7 @@ void expectSoundRestore (const std::string& before, const std::string& text, con
 
     // Judged from the text itself: the parser is not run on mutated texts here, since some of
     // them are exactly what the restore refuses to hand it. A key may be spelt with escapes.
-    const auto first = text.find_first_not_of (" \t\r\n");
-    const bool mayBeObject = first != std::string::npos && text[first] == '{';
+    const bool mayBeObject = plugin_test::opensAnObject (text.data(), text.size());
     const auto old = juce::JSON::parse (juce::String (before));
     for (const auto* key : { "hardBypass", "processingEnabled", "phaseModel", "speakerModel", "bassModel" })
         if (! mayBeObject || (text.find ('\\') == std::string::npos && text.find (std::string ("\"") + key + "\"") == std::string::npos))
@@ -120,12 +120,23 @@ TEST (StateMutation, NumbersTooLongForTheParserRefuseTheText)
         { R"({"speakerModel": "QX6", "n": 2.5E-0001234567890})", SpeakerModel::QX9 },
         { R"({"speakerModel": "QX6", "n": 1e123456789})", SpeakerModel::QX6 },
     };
+    // Behind a byte-order mark the framework reads the bytes as UTF-16, where a digit's neighbours
+    // are zero bytes: the text must be judged as decoded.
+    const auto utf16 = [] (const char* text, bool bigEndian) {
+        std::string bytes = bigEndian ? "\xfe\xff" : "\xff\xfe";
+        for (const char* c = text; *c != 0; ++c)
+            bytes += bigEndian ? std::string { '\0', *c } : std::string { *c, '\0' };
+        return bytes;
+    };
     for (const auto& c : cases)
-    {
-        VelmoraAudioProcessor processor;
-        processor.speakerModel = SpeakerModel::QX9;
-        restore (processor, c.text);
-        EXPECT_EQ (processor.speakerModel.load(), c.expected) << c.text;
-    }
+        for (const auto& [encoding, text] : { std::pair<const char*, std::string> { "UTF-8", c.text },
+                                              { "UTF-16LE", utf16 (c.text, false) },
+                                              { "UTF-16BE", utf16 (c.text, true) } })
+        {
+            VelmoraAudioProcessor processor;
+            processor.speakerModel = SpeakerModel::QX9;
+            restore (processor, text);
+            EXPECT_EQ (processor.speakerModel.load(), c.expected) << encoding << ": " << c.text;
+        }
 }
 } // namespace
