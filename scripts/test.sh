@@ -8,14 +8,28 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${VELMORA_JOBS:-$(nproc)}  # parallel jobs of the builds and the test runs
 "$root/scripts/setup.sh"
 build() { "$root/scripts/build.sh" "$@"; }
+# Each test program runs as four ctest shards rather than one process per case, each shard the
+# cases of whole tests, so that the instances of a parameterised test (one per CPU build) share
+# the references they check against: started once per case, the programs spent three quarters
+# of the suite's time making them again (tests/support/main.cpp deals the cases out).
+shards=4
+# A passing shard's output stays in ctest's log: name the cases that were skipped there, and why
+# (a build this processor lacks, for one).
+list_skipped() {
+  awk '/^\[  SKIPPED \] .* \([0-9]+ ms\)$/ { sub(/^\[  SKIPPED \] /, ""); sub(/ \([0-9]+ ms\)$/, ""); print "  " $0 ": " why }
+       { why = $0 }' "$1/Testing/Temporary/LastTest.log" | sort > "$1/skipped.txt"
+  echo "$(wc -l < "$1/skipped.txt") cases skipped in $1/ (listed in $1/skipped.txt)"
+  cat "$1/skipped.txt"
+}
 
 # Testing and benchmarks on explicitly: scripts/run.sh configures the same tree without them.
-build build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DVELMORA_BENCHMARKS=ON
+build build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DVELMORA_BENCHMARKS=ON -DVELMORA_TEST_SHARDS=$shards
 # The tests allocate and free the same large buffers over and over, and a fresh page costs a fault
 # on first touch: glibc keeps what is freed for the next allocation, and backs its memory with
 # transparent huge pages. (The sanitizer tree's allocator ignores these.)
 (cd "$root/build" && GLIBC_TUNABLES=glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=4294967296 \
   ctest --output-on-failure -LE opt-in --parallel "$jobs" --timeout 1500)
+list_skipped "$root/build"
 
 # The instrumented trees below compile only the transform library's build that this processor
 # selects (the one the optimised tree's self-check reports): the others never run there.
@@ -51,18 +65,16 @@ cp "$root"/tests/plugin/fuzz_corpus/* "$corpus"/
 fuzz=$!
 trap 'kill "$fuzz" 2>/dev/null || true' EXIT
 
-# The sanitizer tree builds only the programs its run takes (not the opt-in and no-sanitize ones).
-# Each of its test programs runs as four shards rather than one process per case (the build/ run
-# above lists every case, skipped ones too), each shard the cases of whole tests, so that the
-# instances of a parameterised test share the references they check against; the tests' own
-# code is compiled at -O1 there (tests/CMakeLists.txt). Each program links as a fixed-address
-# executable: an instrumented process spends most of its start-up relocating the sanitizers' own
-# tables. Line tables are all the debug information a sanitizer's report uses (-g1): full
-# information would double what every compile and link writes. The instrumented trees link with
-# lld, in half the time of the default linker.
+# The sanitizer tree builds only the programs its run takes (not the opt-in and no-sanitize ones),
+# and runs them in shards as above; the tests' own code is compiled at -O1 there
+# (tests/CMakeLists.txt). Each program links as a fixed-address executable: an instrumented
+# process spends most of its start-up relocating the sanitizers' own tables. Line tables are all
+# the debug information a sanitizer's report uses (-g1): full information would double what
+# every compile and link writes. The instrumented trees link with lld, in half the time of the
+# default linker.
 build build-sanitize -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1" "-DCMAKE_C_FLAGS_DEBUG=-g1" \
   -DVELMORA_SANITIZE=ON -DVELMORA_BENCHMARKS=OFF \
-  -DVELMORA_TEST_SHARDS=4 "-DCMAKE_EXE_LINKER_FLAGS=-no-pie -fuse-ld=lld"
+  -DVELMORA_TEST_SHARDS=$shards "-DCMAKE_EXE_LINKER_FLAGS=-no-pie -fuse-ld=lld"
 fuzz_status=0
 wait "$fuzz" || fuzz_status=$?
 tail -n 5 "$root/build-fuzz/fuzz.log"
@@ -75,3 +87,4 @@ fi
 
 (cd "$root/build-sanitize" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -LE 'opt-in|no-sanitize' --parallel "$jobs" --timeout 3000)
+list_skipped "$root/build-sanitize"

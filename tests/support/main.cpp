@@ -1,5 +1,5 @@
 // The test programs' main. With VELMORA_TEST_SHARD=<index>/<count> in the environment (ctest's
-// shards in the sanitizer tree) the program runs one shard of its cases.
+// shards in CI's trees) the program runs one shard of its cases.
 //
 // Cases are dealt out by test, not one by one as GoogleTest's own sharding does: the instances of
 // one parameterised test (one per CPU build) share reference results and tables that cost more to
