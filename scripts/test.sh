@@ -49,10 +49,11 @@ TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/plugin/test_plugin_state" -
 
 # libFuzzer over the state parser (clang), from the checked-in seeds, with a fixed seed. At -O1,
 # as fuzzing builds usually are: the sanitizers see the same faults, and the instrumented
-# framework compiles in half the time. The transform library at -O0: there both sanitizers
-# together cost clang minutes per kernel source at -O1.
-CC=clang-14 CXX=clang++-14 build build-fuzz -DZARI_ONLY_BUILD="$host_build" -DZARI_EXTRA_FLAGS=-O0 -DCMAKE_BUILD_TYPE=Release \
-  "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG" \
+# framework compiles in half the time. As in the thread-checker tree, the build type is not
+# Release, where the framework's flags add -O3 after the tree's own. (What the fuzzer never
+# reaches is compiled plainly: tests/plugin/CMakeLists.txt.)
+CC=clang-14 CXX=clang++-14 build build-fuzz -DZARI_ONLY_BUILD="$host_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG" \
   -DVELMORA_BENCHMARKS=OFF -DVELMORA_FUZZ=ON \
   "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -g1" \
   "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link,address,undefined" \
