@@ -39,8 +39,11 @@ host_build=$("$root/build/transform/zari_selfcheck" | sed -n 's/^build chosen: \
 # The plug-in's threads under ThreadSanitizer: settings, reloads and state restores (also from a
 # second thread) while another thread renders. Only the plug-in and these tests are built here,
 # without assertions as in Release but at -O1: instrumenting the framework at -O3 costs minutes
-# of compile, and less optimised code keeps every access the thread checker could watch.
+# of compile, and less optimised code keeps every access the thread checker could watch. These
+# tests open no editor: of the framework's drawing and window modules only the look-and-feel
+# that each processor shares runs, built on the main thread, and they are compiled plainly.
 build build-tsan -DZARI_ONLY_BUILD="$host_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG" \
+  "-DVELMORA_PLAIN_MODULES=juce_gui_basics;juce_graphics;juce_gui_extra" \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG" -DVELMORA_BENCHMARKS=OFF \
   "-DCMAKE_CXX_FLAGS=-fsanitize=thread -g1" "-DCMAKE_C_FLAGS=-fsanitize=thread -g1" \
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -fuse-ld=lld" -- --target test_plugin_threads test_plugin_state
