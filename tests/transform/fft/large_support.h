@@ -7,6 +7,7 @@
 #include <complex>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/builds.h"
@@ -56,15 +57,45 @@ inline long double angle(int64_t num, int64_t den) {
   return 6.283185307179586476925286766559005768L * num / den;
 }
 
-// e^(sign 2 pi i num/den).
-inline cld root(int64_t num, int64_t den, int sign) {
-  const long double a = angle(num, den);
-  return {std::cos(a), sign * std::sin(a)};
+// The long-double sine and cosine reduce an argument past pi/4 in multiple precision, many times
+// slower than below it, and the tables of the top orders take tens of millions of them. When
+// den is a multiple of 8 the angle 2 pi num/den is folded into [0, pi/4] first, exactly, on the
+// integers: num is a whole number of quarter turns plus r, and past an eighth the sine and
+// cosine of r trade places with those of the rest of the quarter.
+struct Folded {
+  int quarters;     // 0 to 3
+  long double a;    // in [0, pi/4] when folded
+  bool swapped;     // sin and cos of a trade places
+};
+inline Folded fold(int64_t num, int64_t den) {
+  num %= den;
+  if (num < 0) num += den;
+  if (den % 8 != 0) return {0, angle(num, den), false};
+  const int64_t quarter = den / 4, r = num % quarter;
+  const bool swapped = 2 * r > quarter;
+  return {int(num / quarter), angle(swapped ? quarter - r : r, den), swapped};
 }
 
-// root(num, den, 1).imag() without the cosine it does not use: the sine tables of the top
-// orders take tens of millions of them.
-inline long double sine_of(int64_t num, int64_t den) { return std::sin(angle(num, den)); }
+// e^(sign 2 pi i num/den).
+inline cld root(int64_t num, int64_t den, int sign) {
+  const Folded f = fold(num, den);
+  long double c = std::cos(f.a), s = std::sin(f.a);
+  if (f.swapped) std::swap(c, s);
+  for (int q = 0; q < f.quarters; ++q) {  // a quarter turn: (c, s) -> (-s, c)
+    const long double t = c;
+    c = -s;
+    s = t;
+  }
+  return {c, sign * s};
+}
+
+// root(num, den, 1).imag() without the cosine it does not use.
+inline long double sine_of(int64_t num, int64_t den) {
+  const Folded f = fold(num, den);
+  // sin of a quarter turns more: sin, cos, -sin, -cos.
+  const long double v = (f.quarters % 2 == 0) != f.swapped ? std::sin(f.a) : std::cos(f.a);
+  return f.quarters >= 2 ? -v : v;
+}
 
 inline int reverse_bits(int64_t v, int bits) {
   int r = 0;
