@@ -23,7 +23,9 @@ list_skipped() {
 }
 
 # Testing and benchmarks on explicitly: scripts/run.sh configures the same tree without them.
-build build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DVELMORA_BENCHMARKS=ON -DVELMORA_TEST_SHARDS=$shards
+# Every tree links its programs with lld, in half the time of the default linker.
+build build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DVELMORA_BENCHMARKS=ON -DVELMORA_TEST_SHARDS=$shards \
+  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
 # The tests allocate and free the same large buffers over and over, and a fresh page costs a fault
 # on first touch: glibc keeps what is freed for the next allocation, and backs its memory with
 # transparent huge pages. (The sanitizer tree's allocator ignores these.)
@@ -74,8 +76,7 @@ trap 'kill "$fuzz" 2>/dev/null || true' EXIT
 # (tests/CMakeLists.txt). Each program links as a fixed-address executable: an instrumented
 # process spends most of its start-up relocating the sanitizers' own tables. Line tables are all
 # the debug information a sanitizer's report uses (-g1): full information would double what
-# every compile and link writes. The instrumented trees link with lld, in half the time of the
-# default linker.
+# every compile and link writes.
 build build-sanitize -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1" "-DCMAKE_C_FLAGS_DEBUG=-g1" \
   -DVELMORA_SANITIZE=ON -DVELMORA_BENCHMARKS=OFF \
   -DVELMORA_TEST_SHARDS=$shards "-DCMAKE_EXE_LINKER_FLAGS=-no-pie -fuse-ld=lld"
