@@ -72,7 +72,7 @@ fuzz=$!
 trap 'kill "$fuzz" 2>/dev/null || true' EXIT
 
 # The sanitizer tree builds only the programs its run takes (not the opt-in and no-sanitize ones),
-# and runs them in shards as above; the tests' own code is compiled at -O1 there
+# and runs them in shards as above; the tests' own code is compiled at -O1 as in every tree
 # (tests/CMakeLists.txt). Each program links as a fixed-address executable: an instrumented
 # process spends most of its start-up relocating the sanitizers' own tables. Line tables are all
 # the debug information a sanitizer's report uses (-g1): full information would double what
