@@ -287,10 +287,9 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    // The guard reads the text as the parser will, decoded: behind a byte-order mark the bytes are
-    // UTF-16, where no two digits stand side by side.
-    juce::MemoryInputStream stream (data, static_cast<std::size_t> (sizeInBytes), false);
-    const auto decoded = stream.readEntireStreamAsString();
+    // The guard reads the text as the parser will, decoded (the framework's decoding of a stream's
+    // bytes): behind a byte-order mark the bytes are UTF-16, where no two digits stand side by side.
+    const auto decoded = juce::String::createStringFromData (data, sizeInBytes);
     if (unsafeForParser (decoded.toRawUTF8(), decoded.getNumBytesAsUTF8()))
         return;
     const auto state = juce::JSON::parse (decoded);
