@@ -36,6 +36,8 @@ PREFIXES = frozenset(("rex", "data16", "lock", "rep", "repz", "repnz", "notrack"
 # Spaces and tabs only: in the whole text, \s would run on into the next line.
 LINE = re.compile(r"^(?:[0-9a-f]+ <(.*)>:|[ \t]+[0-9a-f]+:[ \t]+(\S+)[ \t]*(.*))$", re.M)
 OPERANDS_END = re.compile(r"\s*[<#]")
+# What a line holds from its first symbol or comment on (no operand holds either character).
+SYMBOL_TAIL = re.compile(r"[<#][^\n]*")
 
 
 def violations(build, mnemonic, operands):
@@ -63,16 +65,44 @@ def violations(build, mnemonic, operands):
     return None
 
 
+def verdict_of(build, mnemonic, operands):
+    """(mnemonic, operands, why) of an instruction that breaks the build's rules, else ()."""
+    # Symbol names in call targets and in the comments after operands (lambdas, templates nested
+    # in templates) carry braces of their own; no AT&T operand holds a '<' or a '#'.
+    ops = OPERANDS_END.split(operands, maxsplit=1)[0]
+    mn = mnemonic
+    if mn in PREFIXES:
+        parts = ops.split(None, 1)
+        if not parts:
+            return ()
+        mn, ops = parts[0], parts[1] if len(parts) > 1 else ""
+    why = violations(build, mn, ops)
+    return (mn, ops, why) if why else ()
+
+
+def disassemble(objdump, objs, *options):
+    return subprocess.run([objdump, "-d", "--no-show-raw-insn", *options, *objs],
+                          check=True, capture_output=True, text=True).stdout
+
+
 def instruction_problems(objdump, build, objs):
     # avx512 may hold every instruction and register there is: nothing to disassemble for.
     if build == "avx512":
         return []
-    out = subprocess.run([objdump, "-d", "--no-show-raw-insn", "-C", *objs],
-                         check=True, capture_output=True, text=True).stdout
+    # First only the distinct instruction texts, without addresses or symbols: a build's code
+    # repeats a few tens of thousands of them millions of times (an instrumented build's text
+    # runs to 150 MB). The code is read function by function only to say where a broken rule is.
+    out = disassemble(objdump, objs, "--no-addresses")
     # avx2's one rule is the EVEX registers, masks and broadcasts: text without any of them
-    # anywhere (symbol names included) holds no instruction that breaks it.
+    # anywhere holds no instruction that breaks it.
     if build == "avx2" and not HIGH_REGS.search(out):
         return []
+    distinct = set(SYMBOL_TAIL.sub("", out).splitlines())
+    del out
+    if not any(verdict_of(build, *(line.split(None, 1) + [""])[:2])
+               for line in distinct if line.startswith("\t") and line.strip()):
+        return []
+    out = disassemble(objdump, objs, "-C")
     problems = []
     func = "?"
     # The same instruction text recurs thousands of times: its verdict is worked out once.
@@ -85,23 +115,7 @@ def instruction_problems(objdump, build, objs):
         key = (mnemonic, operands)
         verdict = seen.get(key)
         if verdict is None:
-            # Symbol names in call targets and in the comments after operands (lambdas,
-            # templates nested in templates) carry braces of their own; no AT&T operand holds a
-            # '<' or a '#'.
-            ops = OPERANDS_END.split(operands, maxsplit=1)[0]
-            mn = mnemonic
-            verdict = ()
-            if mn in PREFIXES:
-                parts = ops.split(None, 1)
-                if parts:
-                    mn, ops = parts[0], parts[1] if len(parts) > 1 else ""
-                else:
-                    mn = None
-            if mn is not None:
-                why = violations(build, mn, ops)
-                if why:
-                    verdict = (mn, ops, why)
-            seen[key] = verdict
+            verdict = seen[key] = verdict_of(build, mnemonic, operands)
         if verdict:
             mn, ops, why = verdict
             problems.append(f"{build}: {func}: {mn} {ops}  [{why}]")
