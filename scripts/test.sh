@@ -49,8 +49,12 @@ build build-tsan -DZARI_ONLY_BUILD="$host_build" -DCMAKE_BUILD_TYPE=RelWithDebIn
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG" -DVELMORA_BENCHMARKS=OFF \
   "-DCMAKE_CXX_FLAGS=-fsanitize=thread -g1" "-DCMAKE_C_FLAGS=-fsanitize=thread -g1" \
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -fuse-ld=lld" -- --target test_plugin_threads test_plugin_state
-TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/plugin/test_plugin_threads"
-TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/plugin/test_plugin_state" --gtest_filter='State.*Thread*'
+# They run while the fuzzing tree below configures and builds, and report when it is built.
+(TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/plugin/test_plugin_threads" &&
+  TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/plugin/test_plugin_state" --gtest_filter='State.*Thread*') \
+  > "$root/build-tsan/threads.log" 2>&1 &
+tsan=$!
+trap 'kill "$tsan" 2>/dev/null || true' EXIT
 
 # libFuzzer over the state parser (clang), from the checked-in seeds, with a fixed seed. At -O1,
 # as fuzzing builds usually are: the sanitizers see the same faults, and the instrumented
@@ -63,6 +67,13 @@ CC=clang-14 CXX=clang++-14 build build-fuzz -DZARI_ONLY_BUILD="$host_build" -DCM
   "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -g1" \
   "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link,address,undefined" \
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined -fuse-ld=lld" -- --target velmora_state_fuzz
+tsan_status=0
+wait "$tsan" || tsan_status=$?
+cat "$root/build-tsan/threads.log"
+if ((tsan_status != 0)); then
+  echo "the thread-checker tests failed (exit $tsan_status)" >&2
+  exit "$tsan_status"
+fi
 corpus=$(mktemp -d)
 cp "$root"/tests/plugin/fuzz_corpus/* "$corpus"/
 # The fuzzer runs on one core: it runs while the sanitizer tree builds.
