@@ -154,6 +154,11 @@ class Guarded {
     if (n_) std::memcpy(v.data(), begin_, n_ * sizeof(T));
     return v;
   }
+  // True when the n elements hold v's bytes. Copies nothing out: under AddressSanitizer a fresh
+  // copy of a large buffer faults in page by page.
+  bool holds(const std::vector<T>& v) const {
+    return v.size() == n_ && (n_ == 0 || std::memcmp(begin_, v.data(), n_ * sizeof(T)) == 0);
+  }
 
   // True when nothing outside the n elements has been written.
   bool guards_intact() const {

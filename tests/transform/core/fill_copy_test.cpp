@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/cpu.h"
+#include "support/buffers.h"
 #include "support/builds.h"
 #include "transform/core/fenced.h"
 #include "zari.h"
@@ -40,9 +41,9 @@ const std::vector<u8>& pool() {
 // must equal what the test expects: only the destination range may change.
 class Arena {
  public:
-  Arena(std::size_t len, std::size_t src_off, std::size_t dst_off, std::size_t align = 64, bool with_src = true) {
-    const std::size_t span = (len + align - 1) / align * align + 2 * align;
-    mem_.resize((with_src ? 2 : 1) * span + 2 * align);
+  Arena(std::size_t len, std::size_t src_off, std::size_t dst_off, std::size_t align = 64, bool with_src = true)
+      : mem_((with_src ? 2 : 1) * span_of(len, align) + 2 * align), expected_(mem_.size()) {
+    const std::size_t span = span_of(len, align);
     const auto b = reinterpret_cast<std::uintptr_t>(mem_.data());
     u8* base = mem_.data() + ((align - b % align) % align) + align;
     src = base + src_off;
@@ -51,7 +52,7 @@ class Arena {
     const auto& p = pool();
     for (std::size_t i = 0; i < mem_.size(); i += p.size())
       std::memcpy(mem_.data() + i, p.data(), std::min(p.size(), mem_.size() - i));
-    expected_ = mem_;
+    std::memcpy(expected_.data(), mem_.data(), mem_.size());
   }
   // The destination should now hold the source's bytes.
   void expect_copy() { std::memcpy(expected_.data() + (dst - mem_.data()), src, len_); }
@@ -63,7 +64,7 @@ class Arena {
   std::string difference() const {
     if (std::memcmp(mem_.data(), expected_.data(), mem_.size()) == 0) return {};
     std::size_t i = 0;
-    while (mem_[i] == expected_[i]) ++i;
+    while (mem_.data()[i] == expected_.data()[i]) ++i;
     const long rel = long(i) - long(dst - mem_.data());
     return "first wrong byte at destination offset " + std::to_string(rel) + " of " + std::to_string(len_);
   }
@@ -72,7 +73,13 @@ class Arena {
   u8* dst;
 
  private:
-  std::vector<u8> mem_, expected_;
+  static std::size_t span_of(std::size_t len, std::size_t align) {
+    return (len + align - 1) / align * align + 2 * align;
+  }
+
+  // From the tests' byte cache: the thresholds run to 9 MiB, and fresh blocks of that size
+  // fault in page by page on every check. The contents are all written above.
+  zari_test::Bytes mem_, expected_;
   std::size_t len_;
 };
 

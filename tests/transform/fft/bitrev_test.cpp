@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/buffers.h"
@@ -109,6 +111,22 @@ std::vector<uint32_t> reversed(const std::vector<uint32_t>& in, int m, int words
   return out;
 }
 
+// The input of one order and element width and its naive reversal, made once: every build's
+// rows of that width share them.
+struct Data {
+  std::vector<uint32_t> input, expect;
+};
+const Data& data_for(int m, int words) {
+  static std::map<std::pair<int, int>, Data> memo;
+  auto it = memo.find({m, words});
+  if (it == memo.end()) {
+    Data d{pattern(int64_t(1) << m, words), {}};
+    d.expect = reversed(d.input, m, words);
+    it = memo.emplace(std::make_pair(m, words), std::move(d)).first;
+  }
+  return it->second;
+}
+
 class BitRevPermutation : public ::testing::TestWithParam<Perm> {};
 
 // Every order up to 2^18, on 16-byte aligned data and on data 4 and 8 bytes past a boundary:
@@ -120,22 +138,21 @@ TEST_P(BitRevPermutation, AgreesWithNaiveReversalForEveryOrder) {
   for (int m = 0; m <= top; ++m) {
     const int64_t n = int64_t(1) << m;
     const auto table = table_for(p.table, m);
-    const auto input = pattern(n, p.words);
-    const auto expect = reversed(input, m, p.words);
+    const auto& [input, expect] = data_for(m, p.words);
     for (size_t offset : {0, 4, 8}) {
       Guarded<uint32_t> data(input.size(), offset);
       data.fill(input);
       p.in_place(data.data(), n, table.data());
-      ASSERT_EQ(data.values(), expect) << "in place, order " << m << " offset " << offset;
+      ASSERT_TRUE(data.holds(expect)) << "in place, order " << m << " offset " << offset;
       p.in_place(data.data(), n, table.data());
-      ASSERT_EQ(data.values(), input) << "twice, order " << m << " offset " << offset;
+      ASSERT_TRUE(data.holds(input)) << "twice, order " << m << " offset " << offset;
       ASSERT_TRUE(data.guards_intact()) << "order " << m;
       if (!p.copy) continue;
       Guarded<uint32_t> src(input.size(), offset), dst(input.size(), (offset + 4) % 16);
       src.fill(input);
       p.copy(src.data(), dst.data(), n, table.data());
-      ASSERT_EQ(dst.values(), expect) << "copy, order " << m << " offset " << offset;
-      ASSERT_EQ(src.values(), input) << "source changed, order " << m;
+      ASSERT_TRUE(dst.holds(expect)) << "copy, order " << m << " offset " << offset;
+      ASSERT_TRUE(src.holds(input)) << "source changed, order " << m;
       ASSERT_TRUE(dst.guards_intact() && src.guards_intact()) << "order " << m;
     }
   }

@@ -102,7 +102,7 @@ TEST_P(FftPaths, DoubleRadix4OrdersRoundAsTheirStepsApart) {
           const double re = tmp[0], im = tmp[1];
           tmp[0] = re + im, tmp[1] = re - im;
           r.rec(tmp.data(), int(M), static_cast<const double*>(h->fwd_rec));
-          want = tmp.values();
+          std::memcpy(want.data(), tmp.data(), N * sizeof(double));
         }
         // Inverse of that spectrum, one step at a time: recombination, fold, complex transform,
         // scale.
@@ -114,7 +114,7 @@ TEST_P(FftPaths, DoubleRadix4OrdersRoundAsTheirStepsApart) {
           r.ninv(reinterpret_cast<const Zari64fc*>(tmp.data()), reinterpret_cast<Zari64fc*>(tmp.data()),
                  int64_t(M), tw, h->bitrev, w64);
           if (h->inv_scale) r.mulc(h->scale.f64, tmp.data(), int(N));
-          back = tmp.values();
+          std::memcpy(back.data(), tmp.data(), N * sizeof(double));
         }
         // The drivers: out of place into an aligned and a misaligned destination, and in place.
         for (int placement = 0; placement < 3; ++placement) {
@@ -125,14 +125,14 @@ TEST_P(FftPaths, DoubleRadix4OrdersRoundAsTheirStepsApart) {
           src.fill(x);
           double* out = in_place ? src.data() : dst.data();
           ASSERT_EQ(r.fwd64(src.data(), out, spec, work.data()), statusOk);
-          std::vector<double> got = in_place ? src.values() : dst.values();
-          ASSERT_TRUE(zari_test::same_bits(got.data(), want.data(), N)) << "forward";
-          if (!in_place) EXPECT_TRUE(zari_test::same_bits(src.values().data(), x.data(), N));
+          // Compared where they lie: under AddressSanitizer a fresh copy of each output would
+          // fault in page by page.
+          ASSERT_TRUE(zari_test::same_bits(out, want.data(), N)) << "forward";
+          if (!in_place) EXPECT_TRUE(zari_test::same_bits(src.data(), x.data(), N));
 
           src.fill(want);
           ASSERT_EQ(r.inv64(src.data(), out, spec, work.data()), statusOk);
-          got = in_place ? src.values() : dst.values();
-          ASSERT_TRUE(zari_test::same_bits(got.data(), back.data(), N)) << "inverse";
+          ASSERT_TRUE(zari_test::same_bits(out, back.data(), N)) << "inverse";
           EXPECT_TRUE(src.guards_intact() && dst.guards_intact() && work.guards_intact());
         }
       }

@@ -6,6 +6,7 @@
 #include <complex>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -115,9 +116,30 @@ cld at(const std::vector<T>& v, int64_t k) {
 }
 
 // Forward: X[k] = (Z[k] + conj Z[M-k])/2 - i e^(-i theta_k) (Z[k] - conj Z[M-k])/2; inverse:
-// Z'[k] = S + T, S = X[k] + conj X[M-k], T = i e^(i theta_k) (X[k] - conj X[M-k]). Checked on
-// random data for values 1 .. M-1 at the smallest M, around each build's two-level switch, in
-// place and (inverse) out of place; values 0 and the inverse's CCS tail are never touched.
+// Z'[k] = S + T, S = X[k] + conj X[M-k], T = i e^(i theta_k) (X[k] - conj X[M-k]).
+// Made once per order and direction: the builds whose switches lie at the same order share them,
+// and the long-double sines and cosines cost more than the recombinations checked against them.
+template <class T>
+const std::vector<long double>& expected(const std::vector<T>& z, int order, bool forward) {
+  static std::map<std::pair<int, bool>, std::vector<long double>> memo;
+  auto it = memo.find({order, forward});
+  if (it != memo.end()) return it->second;
+  const int64_t N = int64_t(1) << order, M = N / 2;
+  std::vector<long double> want(2 * M);
+  for (int64_t k = 1; k < M; ++k) {
+    const cld a = at(z, k), b = std::conj(at(z, M - k));
+    const long double th = kTwoPi * (long double)k / (long double)N;
+    const cld w(std::cos(th), forward ? -std::sin(th) : std::sin(th));
+    const cld i(0, 1);
+    const cld r = forward ? 0.5L * (a + b) - 0.5L * i * w * (a - b) : (a + b) + i * w * (a - b);
+    want[2 * k] = r.real(), want[2 * k + 1] = r.imag();
+  }
+  return memo.emplace(std::make_pair(order, forward), std::move(want)).first->second;
+}
+
+// Checked on random data for values 1 .. M-1 at the smallest M, around each build's two-level
+// switch, in place and (inverse) out of place; values 0 and the inverse's CCS tail are never
+// touched.
 template <class T>
 void check_recombine(const Form& f, void (*fwd)(T*, int, const T*),
                      void (*inv)(const T*, T*, int, const T*), long double* worst) {
@@ -128,15 +150,7 @@ void check_recombine(const Form& f, void (*fwd)(T*, int, const T*),
     const std::vector<T> z = zari_test::random_values<T>(2 * M, order);
     for (bool forward : {true, false}) {
       const std::vector<T> t = table<T>(f, N, forward);
-      std::vector<long double> want(2 * M);
-      for (int64_t k = 1; k < M; ++k) {
-        const cld a = at(z, k), b = std::conj(at(z, M - k));
-        const long double th = kTwoPi * (long double)k / (long double)N;
-        const cld w(std::cos(th), forward ? -std::sin(th) : std::sin(th));
-        const cld i(0, 1);
-        const cld r = forward ? 0.5L * (a + b) - 0.5L * i * w * (a - b) : (a + b) + i * w * (a - b);
-        want[2 * k] = r.real(), want[2 * k + 1] = r.imag();
-      }
+      const std::vector<long double>& want = expected(z, order, forward);
       const T nan = std::numeric_limits<T>::quiet_NaN();
       for (bool in_place : {true, false}) {
         if (forward && !in_place) continue;
@@ -160,7 +174,7 @@ void check_recombine(const Form& f, void (*fwd)(T*, int, const T*),
         EXPECT_LE(rel, 4.0L) << (forward ? "forward" : "inverse");
         if (in_place) EXPECT_TRUE(std::isnan(got[0]) && std::isnan(got[1]));
         else EXPECT_TRUE(got[0] == T(7) && got[1] == T(7));
-        if (!in_place) EXPECT_TRUE(zari_test::same_bits(src.values().data(), in.data(), in.size()));
+        if (!in_place) EXPECT_TRUE(zari_test::same_bits(src.data(), in.data(), in.size()));
         EXPECT_TRUE(src.guards_intact() && dst.guards_intact());
       }
     }

@@ -354,10 +354,11 @@ TEST_P(FftApi, InitChecksInOrder) {
 
 // ---- transforms ----------------------------------------------------------------------------
 
-// Against the reference scaled by `scale`: the shared reference stays as it is.
+// Against the reference scaled by `scale`: the shared reference stays as it is. Read where the
+// transform wrote it: the outputs run to megabytes, and under AddressSanitizer every fresh copy
+// faults in page by page.
 template <class T>
-long double rel_rms(const std::vector<T>& got, const std::vector<long double>& want,
-                    long double scale) {
+long double rel_rms(const T* got, const std::vector<long double>& want, long double scale) {
   long double num = 0, den = 0;
   for (size_t i = 0; i < want.size(); ++i) {
     const long double w = want[i] * scale, e = (long double)got[i] - w;
@@ -464,19 +465,25 @@ void note_worst(Worst* w, long double v, int order) {
 }
 
 // The outputs of one order by (flag, direction, in place): the passes take other routes when the
-// data are in place or unaligned (through the work buffer), and must still round the same.
+// data are in place or unaligned (through the work buffer), and must still round the same. An
+// output is kept (in the tests' byte cache) until the other placement's has been compared.
+using Placements = std::map<std::tuple<int, bool, bool>, zari_test::Bytes>;
 template <class T>
-using Placements = std::map<std::tuple<int, bool, bool>, std::vector<T>>;
-template <class T>
-void same_as_other_placement(Placements<T>* seen, std::tuple<int, bool, bool> key,
-                             const std::vector<T>& out) {
+void same_as_other_placement(Placements* seen, std::tuple<int, bool, bool> key, const T* out,
+                             size_t n) {
   auto other = key;
   std::get<2>(other) = !std::get<2>(key);
   const auto it = seen->find(other);
-  if (it != seen->end())
-    EXPECT_TRUE(zari_test::same_bits(it->second.data(), out.data(), out.size()))
+  if (it != seen->end()) {
+    EXPECT_TRUE(it->second.size() == n * sizeof(T) &&
+                std::memcmp(it->second.data(), out, n * sizeof(T)) == 0)
         << "in place and out of place differ";
-  (*seen)[key] = out;
+    seen->erase(it);
+    return;
+  }
+  zari_test::Bytes kept(n * sizeof(T));
+  if (n) std::memcpy(kept.data(), out, n * sizeof(T));
+  seen->insert_or_assign(key, std::move(kept));
 }
 
 // Relative rms error bound: a small multiple of eps * log2 N (at least one step).
@@ -514,7 +521,7 @@ void real_round(const Api& a, Kind k, Worst* worst) {
     const size_t N = size_t(1) << order;
     int spec_size, init_size, work_size;
     ASSERT_EQ(get_size(a, k, order, 8, &spec_size, &init_size, &work_size), statusOk);
-    Placements<T> seen;
+    Placements seen;
     // Forward: N reals (x) to Perm. Inverse: a Perm (R_64f) or CCS (R_32f) spectrum (p) to N
     // reals; CCS's unread slots hold NaN.
     const std::vector<T>& x = input<T>(N, 100 + order);
@@ -579,11 +586,11 @@ void real_round(const Api& a, Kind k, Worst* worst) {
                                      reinterpret_cast<float*>(out),
                                      static_cast<ZariFFTSpec_R_32f*>(spec), wb);
       ASSERT_EQ(st, statusOk);
-      const std::vector<T> got = c.in_place ? src.values() : dst.values();
+      const T* got = c.in_place ? src.data() : dst.data();
       const long double e = rel_rms(got, want, sf);
       EXPECT_LE(e, bound<T>(order));
       note_worst(worst, e / (std::numeric_limits<T>::epsilon() * std::max(1, order)), order);
-      same_as_other_placement(&seen, {c.flag, true, c.in_place}, got);
+      same_as_other_placement(&seen, {c.flag, true, c.in_place}, got, N);
       if (!c.in_place) EXPECT_TRUE(zari_test::same_bits(src.data(), x.data(), N));
       EXPECT_TRUE(src.guards_intact() && dst.guards_intact() && work.guards_intact());
 
@@ -606,12 +613,11 @@ void real_round(const Api& a, Kind k, Worst* worst) {
                                       reinterpret_cast<float*>(iout),
                                       static_cast<ZariFFTSpec_R_32f*>(spec), wb);
       ASSERT_EQ(ist, statusOk);
-      std::vector<T> gx = c.in_place ? isrc.values() : idst.values();
-      gx.resize(N);
+      const T* gx = c.in_place ? isrc.data() : idst.data();  // N values
       const long double ei = rel_rms(gx, want_x, si);
       EXPECT_LE(ei, bound<T>(order)) << "inverse";
       note_worst(worst, ei / (std::numeric_limits<T>::epsilon() * std::max(1, order)), order);
-      same_as_other_placement(&seen, {c.flag, false, c.in_place}, gx);
+      same_as_other_placement(&seen, {c.flag, false, c.in_place}, gx, N);
       if (!c.in_place) EXPECT_TRUE(zari_test::same_bits(isrc.data(), in.data(), in_len));
       EXPECT_TRUE(isrc.guards_intact() && idst.guards_intact());
     }
@@ -635,7 +641,7 @@ TEST_P(FftApi, ComplexTransformsMatchTheReference) {
     const size_t N = size_t(1) << order;
     int spec_size, init_size, work_size;
     ASSERT_EQ(get_size(a, C32, order, 8, &spec_size, &init_size, &work_size), statusOk);
-    Placements<float> seen;
+    Placements seen;
     const std::vector<float>& v = input<float>(2 * N, 300 + order);
     for (const Case& c : kCases) {
       zari_test::Bytes mem = zeroed(spec_size + c.work_off);
@@ -677,11 +683,11 @@ TEST_P(FftApi, ComplexTransformsMatchTheReference) {
         ASSERT_EQ(fn(reinterpret_cast<const Zari32fc*>(src.data()), reinterpret_cast<Zari32fc*>(out),
                      cs, wb),
                   statusOk);
-        const std::vector<float> got = c.in_place ? src.values() : dst.values();
+        const float* got = c.in_place ? src.data() : dst.data();
         const long double e = rel_rms(got, want, sf);
         EXPECT_LE(e, bound<float>(order));
         note_worst(&worst, e / (std::numeric_limits<float>::epsilon() * std::max(1, order)), order);
-        same_as_other_placement(&seen, {c.flag, forward, c.in_place}, got);
+        same_as_other_placement(&seen, {c.flag, forward, c.in_place}, got, 2 * N);
         if (!c.in_place) EXPECT_TRUE(zari_test::same_bits(src.data(), v.data(), 2 * N));
         EXPECT_TRUE(src.guards_intact() && dst.guards_intact() && work.guards_intact());
       }

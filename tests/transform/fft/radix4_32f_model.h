@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <list>
 #include <vector>
 
 #include "support/reference.h"
@@ -287,6 +288,23 @@ inline std::vector<cld> reference_fft(const std::vector<C>& x, int sign) {
         a[g + k + len / 2] = u - v;
       }
   return a;
+}
+
+// reference_fft(x, sign) made once per input and kept: the engines of every build check the
+// same inputs, and the long-double transform costs more than the transforms it checks.
+inline const std::vector<cld>& shared_reference_fft(const std::vector<C>& x, int sign) {
+  struct Entry {
+    std::vector<C> x;
+    int sign;
+    std::vector<cld> ref;
+  };
+  static std::list<Entry> made;  // a list: the references handed out stay where they are
+  for (const Entry& e : made)
+    if (e.sign == sign && e.x.size() == x.size() &&
+        std::memcmp(e.x.data(), x.data(), x.size() * sizeof(C)) == 0)
+      return e.ref;
+  made.push_back({x, sign, reference_fft(x, sign)});
+  return made.back().ref;
 }
 
 }  // namespace r4model

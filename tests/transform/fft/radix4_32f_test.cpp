@@ -126,6 +126,14 @@ void load(Guarded<Zari32fc>& g, const std::vector<C>& v) {
   std::memcpy(g.data(), v.data(), v.size() * sizeof(C));
 }
 
+// True when n bytes of a work buffer still hold the guard pattern. Compared with one block kept
+// for the purpose: under AddressSanitizer a fresh block per check faults in page by page.
+bool untouched(const void* p, std::size_t n) {
+  static std::vector<unsigned char> pattern;
+  if (pattern.size() < n) pattern.assign(n, Guarded<Zari32fc>::kPattern);
+  return std::memcmp(p, pattern.data(), n) == 0;
+}
+
 // One in-place call on a copy of `x` placed `offset` bytes past a 64-byte boundary, with a
 // patterned work buffer (or none); checks the guard zones and, when the data is aligned to the
 // build's vectors, that the work buffer was not touched.
@@ -139,11 +147,9 @@ std::vector<C> run_inplace(const Engine& e, bool inv, const Tables& t, const std
                  mode);
   EXPECT_TRUE(data.guards_intact() && work.guards_intact())
       << e.build << " n=" << n << " offset " << offset;
-  if (aligned) {
-    const std::vector<unsigned char> pattern(n * sizeof(C), Guarded<Zari32fc>::kPattern);
-    EXPECT_EQ(std::memcmp(work.data(), pattern.data(), pattern.size()), 0)
+  if (aligned)
+    EXPECT_TRUE(untouched(work.data(), n * sizeof(C)))
         << e.build << " n=" << n << ": work buffer written although the data is aligned";
-  }
   return values(data);
 }
 
@@ -158,10 +164,7 @@ std::vector<C> run_norm(NormFn fn, const Tables& t, const std::vector<C>& x, std
   EXPECT_TRUE(src.guards_intact() && dst.guards_intact() && work.guards_intact())
       << "n=" << n << " src+" << so << " dst+" << dd;
   if (dd >= 0) EXPECT_TRUE(same(values(src), x)) << "n=" << n << ": source written";
-  if (work_touched) {
-    const std::vector<unsigned char> pattern(n * sizeof(C), Guarded<Zari32fc>::kPattern);
-    *work_touched = std::memcmp(work.data(), pattern.data(), pattern.size()) != 0;
-  }
+  if (work_touched) *work_touched = !untouched(work.data(), n * sizeof(C));
   return dd < 0 ? values(src) : values(dst);
 }
 
@@ -181,7 +184,7 @@ void expect_accurate(const std::vector<C>& got, const std::vector<C>& x, bool in
                      const std::string& what) {
   int m = 0;
   while ((std::size_t(1) << m) < x.size()) ++m;
-  const std::vector<zari_test::cld> ref = reference_fft(x, inv ? +1 : -1);
+  const std::vector<zari_test::cld>& ref = shared_reference_fft(x, inv ? +1 : -1);
   std::vector<std::complex<float>> g(got.size());
   for (std::size_t i = 0; i < got.size(); ++i) g[i] = {got[i].re, got[i].im};
   const long double bound = std::ldexp(1.0L, -24) * (1 + m / 4.0L);
@@ -201,23 +204,24 @@ TEST_P(Radix4, InPlaceEntryEveryOrderModeAndAlignment) {
     const std::size_t n = std::size_t(1) << m;
     const Tables t(m, e.wide);
     const std::vector<C> x = random_c(n, 1000 + m);
+    const std::vector<C> xr = bit_reversed(x), conj_xr = bit_reversed(conj(x));
     for (bool inv : {false, true}) {
       const std::string what = std::string(e.build) + " in place n=" + std::to_string(n) +
                                (inv ? " inverse" : " forward");
-      const std::vector<C> got = run_inplace(e, inv, t, bit_reversed(x), 1, 0, false);
+      const std::vector<C> got = run_inplace(e, inv, t, xr, 1, 0, false);
       const std::vector<C> want = model(e, inv, x);
       ASSERT_TRUE(same(got, want)) << what << ": " << first_difference(got, want);
       expect_accurate(got, x, inv, what);
       const std::vector<C> split = split_blocks(got, e.block());
       for (std::size_t offset : {0, 8, 16, 32, 40}) {
         for (int mode : {1, 0, 2}) {
-          const std::vector<C> y = run_inplace(e, inv, t, bit_reversed(x), mode, offset);
+          const std::vector<C> y = run_inplace(e, inv, t, xr, mode, offset);
           EXPECT_TRUE(same(y, mode == 1 ? got : split))
               << what << " mode " << mode << " at +" << offset << ": "
               << first_difference(y, mode == 1 ? got : split);
         }
       }
-      std::vector<C> mirror = run_inplace(e, !inv, t, bit_reversed(conj(x)), 1, 0);
+      std::vector<C> mirror = run_inplace(e, !inv, t, conj_xr, 1, 0);
       EXPECT_TRUE(same(conj(mirror), got)) << what << ": not the conjugate of the other direction";
     }
   }
@@ -346,11 +350,9 @@ TEST_P(Radix4, FourSubSequenceCore) {
         Zari32fc* out = dst_offset < 0 ? src.data() : dst.data();
         e.core(inv)(src.data(), out, int(c), t.twiddles.data(), t.index.data(), work.data());
         EXPECT_TRUE(src.guards_intact() && dst.guards_intact() && work.guards_intact()) << what;
-        if (dst_offset >= 0 && dst_offset % 16 == 0) {
-          const std::vector<unsigned char> pattern(4 * c * sizeof(C), Guarded<Zari32fc>::kPattern);
-          EXPECT_EQ(std::memcmp(work.data(), pattern.data(), pattern.size()), 0)
+        if (dst_offset >= 0 && dst_offset % 16 == 0)
+          EXPECT_TRUE(untouched(work.data(), 4 * c * sizeof(C)))
               << what << ": work buffer written although dst is aligned and apart";
-        }
         std::vector<C> v(4 * c);
         std::memcpy(v.data(), out, 4 * c * sizeof(C));
         return v;
