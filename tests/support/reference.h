@@ -37,8 +37,8 @@ inline std::vector<cld> reference_dft(const std::vector<cld>& x, int sign) {
     std::size_t idx = 0;
     for (std::size_t j = 0; j < n; ++j) {
       acc += mul(x[j], w[idx]);
-      idx += k;
-      if (idx >= n) idx %= n;
+      idx += k;  // below 2n: both terms are below n
+      if (idx >= n) idx -= n;
     }
     out[k] = acc;
   }
@@ -71,14 +71,16 @@ inline std::vector<cld> reference_fft(std::vector<cld> x, int sign) {
   return x;
 }
 
-// Relative rms error of `got` against `ref`: sqrt(sum |got - ref|^2 / sum |ref|^2).
+// Relative rms error of `got` against `ref` times `scale`: sqrt(sum |got - r|^2 / sum |r|^2). The
+// scale is applied here so that a shared reference need not be copied to be scaled.
 template <class C>
-long double relative_rms(const std::vector<C>& got, const std::vector<cld>& ref) {
+long double relative_rms(const std::vector<C>& got, const std::vector<cld>& ref,
+                         long double scale = 1) {
   long double num = 0, den = 0;
   for (std::size_t i = 0; i < ref.size(); ++i) {
-    const cld g(got[i].real(), got[i].imag());
-    num += std::norm(g - ref[i]);
-    den += std::norm(ref[i]);
+    const cld g(got[i].real(), got[i].imag()), r = ref[i] * scale;
+    num += std::norm(g - r);
+    den += std::norm(r);
   }
   return den == 0 ? std::sqrt(num) : std::sqrt(num / den);
 }

@@ -426,7 +426,7 @@ TEST_P(Vector, PermProductMatchesTheModelAndTheInPlaceFormOnAliasing) {
           s2.fill(b);
           ASSERT_EQ(GetParam().perm(s1.data(), s2.data(), d.data(), int(n)), statusOk);
           const auto e = perm_model(a, b, n);
-          ASSERT_TRUE(zari_test::same_bits(d.values().data(), e.data(), n)) << n << " " << o1 << o2 << od;
+          ASSERT_TRUE(zari_test::same_bits(d.data(), e.data(), n)) << n << " " << o1 << o2 << od;
           ASSERT_TRUE(d.guards_intact());
           // dst == src1: the in-place product with src2; dst == src2: with src1.
           Guarded<double> x(n, od), y(n, od);
@@ -434,11 +434,11 @@ TEST_P(Vector, PermProductMatchesTheModelAndTheInPlaceFormOnAliasing) {
           y.fill(a);
           ASSERT_EQ(GetParam().perm(x.data(), s2.data(), x.data(), int(n)), statusOk);
           ASSERT_EQ(GetParam().perm_i(s2.data(), y.data(), int(n)), statusOk);
-          ASSERT_TRUE(zari_test::same_bits(x.values().data(), y.values().data(), n));
-          ASSERT_TRUE(zari_test::same_bits(x.values().data(), e.data(), n)) << n;
+          ASSERT_TRUE(zari_test::same_bits(x.data(), y.data(), n));
+          ASSERT_TRUE(zari_test::same_bits(x.data(), e.data(), n)) << n;
           x.fill(b);
           ASSERT_EQ(GetParam().perm(s1.data(), x.data(), x.data(), int(n)), statusOk);
-          ASSERT_TRUE(zari_test::same_bits(x.values().data(), e.data(), n)) << n;
+          ASSERT_TRUE(zari_test::same_bits(x.data(), e.data(), n)) << n;
           ASSERT_TRUE(x.guards_intact() && y.guards_intact());
         }
 }

@@ -111,16 +111,12 @@ void check_complex(const Ops& ops, const Case& c, int (*conv_length)(int)) {
   ASSERT_EQ(ops.fwdC(a.data(), out, spec.spec(), spec.work()), statusOk);
   std::vector<std::complex<float>> got(c.n);
   for (int i = 0; i < c.n; ++i) got[i] = {out[i].re, out[i].im};
-  std::vector<cld> want(r.Z);
-  for (auto& v : want) v *= fwd_factor(c.flag, c.n);
-  EXPECT_LT(zari_test::relative_rms(got, want), kTol);
+  EXPECT_LT(zari_test::relative_rms(got, r.Z, fwd_factor(c.flag, c.n)), kTol);
   if (!c.in_place) EXPECT_TRUE(zari_test::same_bits(a.data(), in.data(), c.n)) << "source written";
   ASSERT_EQ(ops.invC(out, out, spec.spec(), spec.work()), statusOk);
   for (int i = 0; i < c.n; ++i) got[i] = {out[i].re, out[i].im};
   const long double back = fwd_factor(c.flag, c.n) * inv_factor(c.flag, c.n) * c.n;
-  std::vector<cld> x(r.z);
-  for (auto& v : x) v *= back;
-  EXPECT_LT(zari_test::relative_rms(got, x), kTol);
+  EXPECT_LT(zari_test::relative_rms(got, r.z, back), kTol);
   EXPECT_TRUE(a.guards_intact() && b.guards_intact() && spec.intact());
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +105,16 @@ std::vector<std::complex<T>> values(const C* p, std::size_t n) {
   return v;
 }
 
+// The reference transform of check_full's input of order m, made once and kept: every build
+// checks the same input, and the long-double transform costs more than the driver checked.
+template <class T>
+const std::vector<cld>& reference_of(const std::vector<std::complex<T>>& x, int m, int sign) {
+  static std::map<std::pair<int, int>, std::vector<cld>> made;
+  auto it = made.find({m, sign});
+  if (it == made.end()) it = made.emplace(std::make_pair(m, sign), reference_fft(widened(x), sign)).first;
+  return it->second;
+}
+
 // Random input against the long-double reference; in place against out of place, the source
 // left alone, guard zones intact, and the inverse with the 1/N factor giving the input back.
 template <class C, class T>
@@ -119,7 +130,7 @@ void check_full(const Routines<C, T>& r, int m) {
   EXPECT_EQ(std::memcmp(src.data(), x.data(), n * sizeof(C)), 0) << "source written";
   const auto got = values<C, T>(dst.data(), n);
   const double eps = std::numeric_limits<T>::epsilon();
-  EXPECT_LT(rel_rms(got, reference_fft(widened(x), -1)), 2 * m * eps) << "forward, order " << m;
+  EXPECT_LT(rel_rms(got, reference_of(x, m, -1)), 2 * m * eps) << "forward, order " << m;
 
   // The forward factor, a power of two, scales every output's bits exactly, once.
   spec.fields.fwd_scale = 1;
@@ -145,7 +156,7 @@ void check_full(const Routines<C, T>& r, int m) {
   EXPECT_LT(rel_rms(values<C, T>(same.data(), n), widened(x)), 4 * m * eps) << "round trip";
   spec.fields.inv_scale = 0;
   r.inv(&spec.fields, src.data(), dst.data(), m, spec.work->template as<void>());
-  EXPECT_LT(rel_rms(values<C, T>(dst.data(), n), reference_fft(widened(x), 1)), 2 * m * eps)
+  EXPECT_LT(rel_rms(values<C, T>(dst.data(), n), reference_of(x, m, 1)), 2 * m * eps)
       << "inverse, order " << m;
 }
 

@@ -428,7 +428,7 @@ TEST_P(SplitCore_64f, GatherThenScatterRestoresTheRows) {
         const size_t at = size_t(r) * c.stride + i;
         want.insert(want.end(), {re[at], re[at + 1], im[at], im[at + 1]});
       }
-    EXPECT_TRUE(same_bits(blocks.values().data(), want.data(), want.size())) << what;
+    EXPECT_TRUE(same_bits(blocks.data(), want.data(), want.size())) << what;
     EXPECT_TRUE(blocks.guards_intact() && sre.guards_intact() && sim.guards_intact()) << what;
 
     Guarded<double> dre(span, c.off), dim(span, c.off);

@@ -206,9 +206,9 @@ TEST_P(Radix4_64f, NormalOrderEqualsInPlaceOnBitReversedInput) {
         fn(reinterpret_cast<const Zari64fc*>(src.data()), zc(out), int64_t(n),
            n == 8 ? nullptr : t.tw.data(), n == 8 ? nullptr : t.index.data(),
            c.null_work ? nullptr : work.data());
-        EXPECT_TRUE(same_bits(out.values().data(), want.data(), n)) << what;
+        EXPECT_TRUE(same_bits(out.data(), want.data(), n)) << what;
         EXPECT_TRUE(src.guards_intact() && dst.guards_intact() && work.guards_intact()) << what;
-        if (!c.in_place) EXPECT_TRUE(same_bits(src.values().data(), x.data(), n)) << what;
+        if (!c.in_place) EXPECT_TRUE(same_bits(src.data(), x.data(), n)) << what;
         if (in_dst) EXPECT_TRUE(untouched(work)) << what;
       }
     }
@@ -402,7 +402,7 @@ TEST(Radix4Scalar_64f, AccurateAtEveryOrderAndAlignment) {
           first = data.values();
           expect_accurate(first, x, inv, m, what);
         } else {
-          EXPECT_TRUE(same_bits(data.values().data(), first.data(), n)) << what;
+          EXPECT_TRUE(same_bits(data.data(), first.data(), n)) << what;
         }
       }
       Guarded<cd> r(n);
@@ -427,7 +427,7 @@ TEST(Radix4Scalar_64f, FewerThanFourPointsAreLeftAlone) {
       Guarded<cd> data{size_t(n)};
       data.fill(x);
       fn(zc(data), n, nullptr);
-      EXPECT_TRUE(same_bits(data.values().data(), x.data(), size_t(n))) << "n = " << n;
+      EXPECT_TRUE(same_bits(data.data(), x.data(), size_t(n))) << "n = " << n;
       EXPECT_TRUE(data.guards_intact()) << "n = " << n;
     }
   }
