@@ -111,7 +111,8 @@ template <class T>
 const std::vector<cld>& reference_of(const std::vector<std::complex<T>>& x, int m, int sign) {
   static std::map<std::pair<int, int>, std::vector<cld>> made;
   auto it = made.find({m, sign});
-  if (it == made.end()) it = made.emplace(std::make_pair(m, sign), reference_fft(widened(x), sign)).first;
+  if (it == made.end())
+    it = made.emplace(std::make_pair(m, sign), reference_fft(widened(x), sign)).first;
   return it->second;
 }
 
