@@ -160,6 +160,15 @@ class Guarded {
     return v.size() == n_ && (n_ == 0 || std::memcmp(begin_, v.data(), n_ * sizeof(T)) == 0);
   }
 
+  // True when every byte of the n elements still holds the guard pattern: a work buffer that was
+  // neither written nor filled. Every byte equals the next and the first is the pattern, which
+  // one comparison of the buffer against itself tells without a second buffer.
+  bool untouched() const {
+    const std::size_t bytes = n_ * sizeof(T);
+    return bytes == 0 ||
+           (begin_[0] == kPattern && std::memcmp(begin_, begin_ + 1, bytes - 1) == 0);
+  }
+
   // True when nothing outside the n elements has been written.
   bool guards_intact() const {
     const unsigned char* lo = storage_.data();

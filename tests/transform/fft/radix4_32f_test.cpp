@@ -126,14 +126,6 @@ void load(Guarded<Zari32fc>& g, const std::vector<C>& v) {
   std::memcpy(g.data(), v.data(), v.size() * sizeof(C));
 }
 
-// True when n bytes of a work buffer still hold the guard pattern. Compared with one block kept
-// for the purpose: under AddressSanitizer a fresh block per check faults in page by page.
-bool untouched(const void* p, std::size_t n) {
-  static std::vector<unsigned char> pattern;
-  if (pattern.size() < n) pattern.assign(n, Guarded<Zari32fc>::kPattern);
-  return std::memcmp(p, pattern.data(), n) == 0;
-}
-
 // One in-place call on a copy of `x` placed `offset` bytes past a 64-byte boundary, with a
 // patterned work buffer (or none); checks the guard zones and, when the data is aligned to the
 // build's vectors, that the work buffer was not touched.
@@ -148,7 +140,7 @@ std::vector<C> run_inplace(const Engine& e, bool inv, const Tables& t, const std
   EXPECT_TRUE(data.guards_intact() && work.guards_intact())
       << e.build << " n=" << n << " offset " << offset;
   if (aligned)
-    EXPECT_TRUE(untouched(work.data(), n * sizeof(C)))
+    EXPECT_TRUE(work.untouched())
         << e.build << " n=" << n << ": work buffer written although the data is aligned";
   return values(data);
 }
@@ -164,7 +156,7 @@ std::vector<C> run_norm(NormFn fn, const Tables& t, const std::vector<C>& x, std
   EXPECT_TRUE(src.guards_intact() && dst.guards_intact() && work.guards_intact())
       << "n=" << n << " src+" << so << " dst+" << dd;
   if (dd >= 0) EXPECT_TRUE(same(values(src), x)) << "n=" << n << ": source written";
-  if (work_touched) *work_touched = !untouched(work.data(), n * sizeof(C));
+  if (work_touched) *work_touched = !work.untouched();
   return dd < 0 ? values(src) : values(dst);
 }
 
@@ -351,7 +343,7 @@ TEST_P(Radix4, FourSubSequenceCore) {
         e.core(inv)(src.data(), out, int(c), t.twiddles.data(), t.index.data(), work.data());
         EXPECT_TRUE(src.guards_intact() && dst.guards_intact() && work.guards_intact()) << what;
         if (dst_offset >= 0 && dst_offset % 16 == 0)
-          EXPECT_TRUE(untouched(work.data(), 4 * c * sizeof(C)))
+          EXPECT_TRUE(work.untouched())
               << what << ": work buffer written although dst is aligned and apart";
         std::vector<C> v(4 * c);
         std::memcpy(v.data(), out, 4 * c * sizeof(C));

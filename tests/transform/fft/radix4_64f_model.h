@@ -352,10 +352,7 @@ inline std::vector<cd> conj(std::vector<cd> x) {
 // written.
 template <class T>
 inline bool untouched(const Guarded<T>& g) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(g.data());
-  for (size_t i = 0; i < g.size() * sizeof(T); ++i)
-    if (p[i] != Guarded<T>::kPattern) return false;
-  return g.guards_intact();
+  return g.untouched() && g.guards_intact();
 }
 // Values equal (so +0 and -0 match), as the direction symmetry holds up to the sign of zeros.
 inline bool same_values(const std::vector<cd>& a, const std::vector<cd>& b) {
