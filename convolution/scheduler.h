@@ -18,9 +18,9 @@ public:
   // One multiply-add over a bin range. It refers to spectra it does not own: whoever queues it
   // keeps them alive and in place until it has run or been discarded.
   struct Job {
-    Job(Spectrum& accumulator, const Spectrum& a, const Spectrum& b, std::uint64_t begin,
-        std::uint64_t end)
-        : accumulator(accumulator), a(a), b(b), begin(begin), end(end) {}
+    Job(Spectrum& into, const Spectrum& x, const Spectrum& y, std::uint64_t first,
+        std::uint64_t last)
+        : accumulator(into), a(x), b(y), begin(first), end(last) {}
     void run() const { FFT::multiply_add(accumulator, a, b, begin, end); }
 
     Spectrum& accumulator;
