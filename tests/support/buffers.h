@@ -192,6 +192,16 @@ bool same_bits(const T* a, const T* b, std::size_t n) {
   return std::memcmp(a, b, n * sizeof(T)) == 0;
 }
 
+// The value `memo` keeps for `key`, made by `make` the first time it is asked for: inputs and
+// long-double references that the cases of every build read alike are made once per process. A
+// std::map leaves the values it hands out in place as it grows.
+template <class Key, class Value, class Make>
+const Value& made_once(std::map<Key, Value>& memo, const Key& key, Make make) {
+  auto it = memo.find(key);
+  if (it == memo.end()) it = memo.emplace(key, make()).first;
+  return it->second;
+}
+
 }  // namespace zari_test
 
 #endif

@@ -59,14 +59,14 @@ struct Reference {
 
 const Reference& reference(int n) {
   static std::map<int, Reference> cache;
-  auto it = cache.find(n);
-  if (it != cache.end()) return it->second;
-  Reference r;
-  const auto re = zari_test::random_values<float>(n, 1000 + n);
-  const auto im = zari_test::random_values<float>(n, 5000 + n);
-  for (int i = 0; i < n; ++i) r.z.push_back(cld(re[i], im[i]));
-  r.Z = pow2(n) && n > 1024 ? zari_test::reference_fft(r.z, -1) : zari_test::reference_dft(r.z, -1);
-  return cache.emplace(n, r).first->second;
+  return zari_test::made_once(cache, n, [n] {
+    Reference r;
+    const auto re = zari_test::random_values<float>(n, 1000 + n);
+    const auto im = zari_test::random_values<float>(n, 5000 + n);
+    for (int i = 0; i < n; ++i) r.z.push_back(cld(re[i], im[i]));
+    r.Z = pow2(n) && n > 1024 ? zari_test::reference_fft(r.z, -1) : zari_test::reference_dft(r.z, -1);
+    return r;
+  });
 }
 
 const int kFlags[] = {scaleForwardByN, scaleInverseByN, scaleBySqrtN, scaleNone};

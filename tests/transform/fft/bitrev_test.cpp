@@ -118,13 +118,11 @@ struct Data {
 };
 const Data& data_for(int m, int words) {
   static std::map<std::pair<int, int>, Data> memo;
-  auto it = memo.find({m, words});
-  if (it == memo.end()) {
+  return zari_test::made_once(memo, {m, words}, [&] {
     Data d{pattern(int64_t(1) << m, words), {}};
     d.expect = reversed(d.input, m, words);
-    it = memo.emplace(std::make_pair(m, words), std::move(d)).first;
-  }
-  return it->second;
+    return d;
+  });
 }
 
 class BitRevPermutation : public ::testing::TestWithParam<Perm> {};

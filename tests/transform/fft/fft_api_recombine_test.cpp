@@ -122,19 +122,19 @@ cld at(const std::vector<T>& v, int64_t k) {
 template <class T>
 const std::vector<long double>& expected(const std::vector<T>& z, int order, bool forward) {
   static std::map<std::pair<int, bool>, std::vector<long double>> memo;
-  auto it = memo.find({order, forward});
-  if (it != memo.end()) return it->second;
-  const int64_t N = int64_t(1) << order, M = N / 2;
-  std::vector<long double> want(2 * M);
-  for (int64_t k = 1; k < M; ++k) {
-    const cld a = at(z, k), b = std::conj(at(z, M - k));
-    const long double th = kTwoPi * (long double)k / (long double)N;
-    const cld w(std::cos(th), forward ? -std::sin(th) : std::sin(th));
-    const cld i(0, 1);
-    const cld r = forward ? 0.5L * (a + b) - 0.5L * i * w * (a - b) : (a + b) + i * w * (a - b);
-    want[2 * k] = r.real(), want[2 * k + 1] = r.imag();
-  }
-  return memo.emplace(std::make_pair(order, forward), std::move(want)).first->second;
+  return zari_test::made_once(memo, {order, forward}, [&] {
+    const int64_t N = int64_t(1) << order, M = N / 2;
+    std::vector<long double> want(2 * M);
+    for (int64_t k = 1; k < M; ++k) {
+      const cld a = at(z, k), b = std::conj(at(z, M - k));
+      const long double th = kTwoPi * (long double)k / (long double)N;
+      const cld w(std::cos(th), forward ? -std::sin(th) : std::sin(th));
+      const cld i(0, 1);
+      const cld r = forward ? 0.5L * (a + b) - 0.5L * i * w * (a - b) : (a + b) + i * w * (a - b);
+      want[2 * k] = r.real(), want[2 * k + 1] = r.imag();
+    }
+    return want;
+  });
 }
 
 // Checked on random data for values 1 .. M-1 at the smallest M, around each build's two-level

@@ -425,18 +425,14 @@ std::vector<zari_test::cld> reference(const std::vector<zari_test::cld>& x, int 
 template <class Make>
 const std::vector<long double>& cached(Kind k, int order, bool forward, Make make) {
   static std::map<std::tuple<int, int, bool>, std::vector<long double>> memo;
-  auto it = memo.find({k, order, forward});
-  if (it == memo.end()) it = memo.emplace(std::make_tuple(int(k), order, forward), make()).first;
-  return it->second;
+  return zari_test::made_once(memo, {int(k), order, forward}, make);
 }
 
 // The random values of one seed, made once: every build and case reads the same input.
 template <class T>
 const std::vector<T>& input(size_t n, uint32_t seed) {
   static std::map<std::pair<size_t, uint32_t>, std::vector<T>> memo;
-  auto it = memo.find({n, seed});
-  if (it == memo.end()) it = memo.emplace(std::make_pair(n, seed), zari_test::random_values<T>(n, seed)).first;
-  return it->second;
+  return zari_test::made_once(memo, {n, seed}, [&] { return zari_test::random_values<T>(n, seed); });
 }
 
 // Zeroed bytes, as a std::vector<unsigned char>(n) gives them, from the test's byte cache.

@@ -110,10 +110,7 @@ std::vector<std::complex<T>> values(const C* p, std::size_t n) {
 template <class T>
 const std::vector<cld>& reference_of(const std::vector<std::complex<T>>& x, int m, int sign) {
   static std::map<std::pair<int, int>, std::vector<cld>> made;
-  auto it = made.find({m, sign});
-  if (it == made.end())
-    it = made.emplace(std::make_pair(m, sign), reference_fft(widened(x), sign)).first;
-  return it->second;
+  return zari_test::made_once(made, {m, sign}, [&] { return reference_fft(widened(x), sign); });
 }
 
 // Random input against the long-double reference; in place against out of place, the source
